@@ -1,0 +1,41 @@
+# Shared by run.sh and test.sh: installs the Debian packages that are missing (as root,
+# through apt-get; otherwise it prints the line to run and stops) and builds a tree.
+
+# Packages every build needs.
+BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev)
+# Packages the tests need besides: the test framework, a private X server, a window
+# manager, and a way to type into a window.
+TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool)
+
+missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      printf '%s\n' "$package"
+  done
+}
+
+ensure_packages() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y" $missing >&2
+    exit 1
+  fi
+  echo "Installing:" $missing
+  apt-get update -q
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# build_tree DIR [cmake options...]: configures DIR with the options (quick when they are
+# as before), then builds what changed.
+build_tree() {
+  local dir=$1
+  shift
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,86 @@
+#include "platform/core/message_queue.h"
+
+#include <deque>
+
+#include "platform/clock/clock.h"
+#include "platform/core/timers.h"
+#include "platform/core/window_table.h"
+#include "platform/display_setup.h"
+#include "platform/windowing.h"
+
+namespace platform::core {
+namespace {
+
+// Posted messages and input, in the order they arrived.
+std::deque<MSG> queue;
+
+bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
+  if (window != 0 && message.hwnd != window) return false;
+  if (first == 0 && last == 0) return true;
+  return message.message >= first && message.message <= last;
+}
+
+DWORD Now() { return static_cast<DWORD>(CurrentClock().NowMs()); }
+
+}  // namespace
+
+void ClearMessageQueue() { queue.clear(); }
+
+void PostToQueue(const MSG& message) { queue.push_back(message); }
+
+}  // namespace platform::core
+
+using namespace platform::core;
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!FindWindowRecord(window)) return FALSE;
+  PostToQueue(MSG{window, message, wParam, lParam, Now()});
+  return TRUE;
+}
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
+  PumpNativeEvents();
+  const bool take = (remove & PM_REMOVE) != 0;
+
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (!Matches(*it, window, first, last)) continue;
+    *message = *it;
+    if (take) queue.erase(it);
+    return TRUE;
+  }
+
+  // Repaints come only once nothing is posted; parents before their children.
+  for (HWND handle : AllWindows()) {
+    const WindowRecord* record = FindWindowRecord(handle);
+    if (!record->needsPaint || record->destroying || !IsWindowVisible(handle)) continue;
+    const MSG paint{handle, WM_PAINT, 0, 0, Now()};
+    if (!Matches(paint, window, first, last)) continue;
+    *message = paint;
+    return TRUE;  // stays until the window has been painted
+  }
+
+  // Timer ticks come last, only when nothing else is waiting.
+  if (Matches(MSG{window, WM_TIMER, 0, 0, 0}, window, first, last)) {
+    const std::int64_t now = platform::CurrentClock().NowMs();
+    if (auto due = NextDueTimer(now, window, take)) {
+      *message = MSG{due->window, WM_TIMER, due->id, 0, static_cast<DWORD>(now)};
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) {
+  // The program takes no text input, so key presses are not turned into characters.
+  return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+  if (message->message == WM_TIMER) {
+    if (TIMERPROC callback = TimerCallback(message->hwnd, message->wParam)) {
+      callback(message->hwnd, WM_TIMER, message->wParam, message->time);
+      return 0;
+    }
+  }
+  return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}

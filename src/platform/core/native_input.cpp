@@ -1,0 +1,64 @@
+// Turns what the display reports into the platform's messages: key presses go to the
+// window with the focus as key messages, the window manager's close becomes the system
+// close command, and a loss of pixels marks the whole window for repainting.
+#include "platform/core/message_queue.h"
+#include "platform/core/painting.h"
+#include "platform/core/window_table.h"
+#include "platform/display_setup.h"
+#include "platform/windowing.h"
+
+namespace platform::core {
+namespace {
+
+// Key message lParam bits beyond the context code.
+constexpr LPARAM RepeatCountOne = 1;
+constexpr LPARAM PreviousStateDown = 1 << 30;
+constexpr LPARAM TransitionUp = static_cast<LPARAM>(1u << 31);
+
+MSG KeyMessage(HWND window, const display::NativeEvent& event) {
+  const bool pressed = event.kind == display::NativeEventKind::KeyPressed;
+  // With Alt held, or for Alt itself, keys become system keys (menus, Alt+F4).
+  const bool system = event.altHeld || event.virtualKey == VK_MENU;
+  LPARAM bits = RepeatCountOne;
+  if (event.altHeld) bits |= KF_ALTDOWN_BIT;
+  if (!pressed) bits |= PreviousStateDown | TransitionUp;
+  UINT message = pressed ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  return MSG{window, message, event.virtualKey, bits, 0};
+}
+
+class MessageSink final : public display::EventSink {
+ public:
+  void OnNativeEvent(display::NativeWindow& native, const display::NativeEvent& event) override {
+    const WindowRecord* record = FindByNative(native);
+    if (!record || record->destroying) return;
+    const HWND window = record->handle;
+    using Kind = display::NativeEventKind;
+    switch (event.kind) {
+      case Kind::KeyPressed:
+      case Kind::KeyReleased:
+        PostToQueue(KeyMessage(window, event));
+        break;
+      case Kind::CloseRequested:
+        PostToQueue(MSG{window, WM_SYSCOMMAND, SC_CLOSE, 0, 0});
+        break;
+      case Kind::Exposed:
+        InvalidateTree(window);
+        break;
+      case Kind::FocusGained:
+        PostToQueue(MSG{window, WM_ACTIVATE, WA_ACTIVE, 0, 0});
+        break;
+      case Kind::FocusLost:
+        PostToQueue(MSG{window, WM_ACTIVATE, WA_INACTIVE, 0, 0});
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void PumpNativeEvents() {
+  static MessageSink sink;
+  if (display::DisplayBackend* display = CurrentDisplay()) display->PollEvents(sink);
+}
+
+}  // namespace platform::core

@@ -1,0 +1,77 @@
+#include "platform/core/window_table.h"
+
+#include <algorithm>
+#include <map>
+
+namespace platform::core {
+namespace {
+
+// Ordered by handle, which is creation order.
+std::map<HWND, std::unique_ptr<WindowRecord>> windows;
+HWND lastHandle = 0x100;
+
+}  // namespace
+
+HWND AddWindow(WindowSpec spec) {
+  auto record = std::make_unique<WindowRecord>();
+  record->handle = ++lastHandle;
+  record->parent = spec.parent;
+  record->proc = spec.proc;
+  record->style = spec.style;
+  record->controlId = spec.controlId;
+  record->rect = spec.rect;
+  record->native = std::move(spec.native);
+  if (WindowRecord* parent = FindWindowRecord(spec.parent)) {
+    parent->children.push_back(record->handle);
+  }
+  HWND handle = record->handle;
+  windows.emplace(handle, std::move(record));
+  return handle;
+}
+
+WindowRecord* FindWindowRecord(HWND window) {
+  auto found = windows.find(window);
+  return found == windows.end() ? nullptr : found->second.get();
+}
+
+void RemoveWindow(HWND window) {
+  auto found = windows.find(window);
+  if (found == windows.end()) return;
+  if (WindowRecord* parent = FindWindowRecord(found->second->parent)) {
+    std::erase(parent->children, window);
+  }
+  // Move the record out first: destroying a native window may call back into the table.
+  std::unique_ptr<WindowRecord> record = std::move(found->second);
+  windows.erase(found);
+}
+
+WindowRecord* TopLevelOf(HWND window) {
+  WindowRecord* record = FindWindowRecord(window);
+  while (record && record->parent != 0) record = FindWindowRecord(record->parent);
+  return record;
+}
+
+WindowRecord* FindByNative(const display::NativeWindow& native) {
+  for (auto& [handle, record] : windows) {
+    if (record->native.get() == &native) return record.get();
+  }
+  return nullptr;
+}
+
+std::vector<HWND> AllWindows() {
+  std::vector<HWND> handles;
+  handles.reserve(windows.size());
+  for (auto& [handle, record] : windows) handles.push_back(handle);
+  return handles;
+}
+
+void ClearWindowTable() {
+  // Children's records go before their parents' so that natives die child-first.
+  while (!windows.empty()) {
+    auto last = std::prev(windows.end());
+    std::unique_ptr<WindowRecord> record = std::move(last->second);
+    windows.erase(last);
+  }
+}
+
+}  // namespace platform::core

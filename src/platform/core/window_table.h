@@ -1,0 +1,48 @@
+// The table of live windows behind the handles. Handles are never reused, so a stale
+// handle simply names no window.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/display/display_backend.h"
+#include "platform/platform_types.h"
+
+namespace platform::core {
+
+struct WindowRecord {
+  HWND handle = 0;
+  HWND parent = 0;
+  std::vector<HWND> children;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  int controlId = 0;
+  RECT rect{};  // in the parent's client coordinates (the screen's for a top-level window)
+  bool shown = false;       // a top-level window that has been shown
+  bool needsPaint = false;  // marked for repainting
+  bool destroying = false;  // WM_DESTROY has been sent
+  std::unique_ptr<display::NativeWindow> native;  // top-level windows only
+};
+
+struct WindowSpec {
+  HWND parent = 0;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  int controlId = 0;
+  RECT rect{};
+  std::unique_ptr<display::NativeWindow> native;
+};
+
+HWND AddWindow(WindowSpec spec);
+WindowRecord* FindWindowRecord(HWND window);
+// Takes the record out of the table; the handle names no window from then on.
+void RemoveWindow(HWND window);
+// The top-level window that a window belongs to.
+WindowRecord* TopLevelOf(HWND window);
+WindowRecord* FindByNative(const display::NativeWindow& native);
+// Every live handle, oldest first (parents before their children).
+std::vector<HWND> AllWindows();
+// Forgets every window without sending a message.
+void ClearWindowTable();
+
+}  // namespace platform::core

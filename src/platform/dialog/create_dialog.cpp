@@ -1,0 +1,71 @@
+// Making a dialog window: a hidden top-level window whose client area has the asked-for
+// size, its outer size measured from the frame the desktop adds, centred on the work area.
+#include "platform/core/window_table.h"
+#include "platform/dialog/dialog_state.h"
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/display_setup.h"
+#include "platform/windowing.h"
+
+namespace platform {
+namespace {
+
+std::string lastCreationError;
+
+// Halving that rounds down for negative values too.
+int HalfRoundedDown(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+
+// The dialog style the toolkit always adds: the default font, no failure for a missing
+// control, the three-dimensional look and centring.
+constexpr DWORD DialogTemplateStyle = DS_SETFONT | DS_NOFAILCREATE | DS_3DLOOK | DS_CENTER;
+
+}  // namespace
+
+const std::string& LastWindowCreationError() { return lastCreationError; }
+
+}  // namespace platform
+
+HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int height,
+                        DWORD style, DWORD) {
+  using namespace platform;
+  lastCreationError.clear();
+  display::DisplayBackend* display = CurrentDisplay();
+  if (!display) {
+    lastCreationError = "no display to open the window on";
+    return 0;
+  }
+  if (width < 1 || height < 1) {
+    lastCreationError = "a window needs a client area of at least one pixel";
+    return 0;
+  }
+  std::unique_ptr<display::NativeWindow> native =
+      display->CreateTopLevel(caption ? caption : "", width, height, &lastCreationError);
+  if (!native) {
+    if (lastCreationError.empty()) lastCreationError = "the window could not be created";
+    return 0;
+  }
+
+  const display::FrameExtents frame = native->Frame();
+  const int outerWidth = width + frame.left + frame.right;
+  const int outerHeight = height + frame.top + frame.bottom;
+  if (x == -1 && y == -1) {
+    const display::WorkArea area = display->PrimaryWorkArea();
+    x = HalfRoundedDown(area.left + area.right - outerWidth);
+    y = HalfRoundedDown(area.top + area.bottom - outerHeight);
+  }
+  native->MoveFrameTo(x, y);
+
+  core::WindowSpec spec;
+  spec.proc = dialog::DialogWindowProc;
+  spec.style = (style | DialogTemplateStyle) & ~WS_VISIBLE;
+  spec.rect = RECT{x + frame.left, y + frame.top, x + frame.left + width, y + frame.top + height};
+  spec.native = std::move(native);
+  const HWND window = core::AddWindow(std::move(spec));
+  dialog::AddDialog(window);
+  return window;
+}
+
+SIZE GetDialogClientSize(HWND dialog) {
+  RECT client{};
+  if (!GetClientRect(dialog, &client)) return SIZE{0, 0};
+  return SIZE{client.right, client.bottom};
+}

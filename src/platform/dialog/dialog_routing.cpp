@@ -1,0 +1,60 @@
+// How a dialog window's messages are routed once its handler is attached: a few are the
+// toolkit's own, the rest go to the handler and then to the default dialog handling.
+#include "platform/core/window_table.h"
+#include "platform/dialog/dialog_state.h"
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windowing.h"
+
+namespace platform::dialog {
+namespace {
+
+// The platform's default for dialogs: a plain close becomes a queued cancel command.
+LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    return 0;
+  }
+  return DefWindowProcA(dialog, message, wParam, lParam);
+}
+
+// Copies a drawing surface's image to its place on the screen.
+void CopySurfaceToScreen(HWND dialog, HWND control) {
+  Surface* surface = FindSurfaceOfControl(control);
+  if (!surface || !surface->image || GetParent(control) != dialog) return;
+  const core::WindowRecord* top = core::TopLevelOf(dialog);
+  if (top && top->native) top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
+}
+
+}  // namespace
+
+LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogState* state = FindDialog(dialog);
+  const DLGPROC handler = state ? state->handler : nullptr;
+
+  // Activation is the toolkit's business; the handler never sees it.
+  if (message == WM_ACTIVATE) return 0;
+
+  const LRESULT handled = handler ? handler(dialog, message, wParam, lParam) : 0;
+  // The handler may have destroyed the window; from here on only handles are used.
+  switch (message) {
+    case WM_DRAWITEM:
+      // For a drawing surface the item is its control handle (parameters are 32 bits).
+      CopySurfaceToScreen(dialog, static_cast<HWND>(lParam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE && !handled) {
+        EndDialogWindow(dialog, 0);
+        return TRUE;
+      }
+      break;
+    case WM_NCDESTROY:
+      ForgetDialog(dialog);
+      return 0;
+    default:
+      break;
+  }
+  if (handled) return handled;
+  return DefaultDialogHandling(dialog, message, wParam, lParam);
+}
+
+}  // namespace platform::dialog

@@ -1,0 +1,59 @@
+// The drawing surface control: an owner-drawn static child of a dialog that owns an
+// off-screen image. Painting it asks the dialog to draw the item, and the dialog's
+// answer is a copy of the image.
+#include <algorithm>
+
+#include "platform/core/painting.h"
+#include "platform/core/window_table.h"
+#include "platform/dialog/dialog_state.h"
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/raster/raster.h"
+#include "platform/windowing.h"
+
+namespace {
+
+constexpr DWORD DefaultSurfaceStyle = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
+
+LRESULT SurfaceControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto* surface = platform::dialog::FindSurfaceOfControl(control); surface && surface->handler) {
+    if (LRESULT handled = surface->handler(control, message, wParam, lParam)) return handled;
+  }
+  if (message == WM_PAINT) {
+    platform::core::ValidateWindow(control);
+    const auto* record = platform::core::FindWindowRecord(control);
+    if (record) {
+      SendMessageA(record->parent, WM_DRAWITEM, static_cast<WPARAM>(record->controlId),
+                   static_cast<LPARAM>(control));
+    }
+    return 0;
+  }
+  return DefWindowProcA(control, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, int width,
+                       int height, DWORD style, DWORD, DLGPROC handler) {
+  using namespace platform;
+  dialog::DialogState* state = dialog::FindDialog(dialog);
+  const core::WindowRecord* top = core::FindWindowRecord(dialog);
+  if (!state || !top || !top->native || width < 1 || height < 1) return 0;
+
+  std::unique_ptr<display::NativeImage> image = top->native->CreateImage(width, height);
+  if (!image) return 0;
+  raster::Image& pixels = image->Pixels();
+  raster::FillRect(pixels, {0, 0, pixels.width, pixels.height},
+                   pixels.format.Encode(ButtonFaceColour));
+
+  core::WindowSpec spec;
+  spec.parent = dialog;
+  spec.proc = SurfaceControlProc;
+  spec.style = style == 0 ? DefaultSurfaceStyle : style;
+  spec.controlId = controlId;
+  spec.rect = RECT{x, y, x + width, y + height};
+  const HWND control = core::AddWindow(std::move(spec));
+  state->surfaces[control] =
+      dialog::Surface{control, controlId, POINT{x, y}, std::move(image), handler};
+  InvalidateRect(control, nullptr, FALSE);
+  return control;
+}

@@ -1,0 +1,96 @@
+// The one interface between the platform layer and a display: a top-level window with a
+// fixed client area, images in the screen's pixel format, and the events the desktop
+// sends. Each backend lives in a folder of its own beside this file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform_types.h"
+#include "platform/raster/image.h"
+
+namespace platform::display {
+
+// The part of the screen that windows may use (the desktop less panels and docks), in
+// screen pixels; right and bottom excluded.
+struct WorkArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// How far the desktop's frame (title bar, borders) reaches out from each side of the
+// client area.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+enum class NativeEventKind {
+  KeyPressed,      // virtualKey, altHeld
+  KeyReleased,     // virtualKey, altHeld
+  CloseRequested,  // the close box, Close on the window menu, or the desktop's Alt+F4
+  Exposed,         // part of the client area must be drawn again
+  FocusGained,
+  FocusLost,
+};
+
+struct NativeEvent {
+  NativeEventKind kind;
+  UINT virtualKey = 0;
+  bool altHeld = false;
+};
+
+// An off-screen image in the screen's pixel format, made by the backend so that it can
+// share the memory with the display.
+class NativeImage {
+ public:
+  virtual ~NativeImage() = default;
+  virtual raster::Image& Pixels() = 0;
+  // Returns once the display has finished reading the image for the last present, so
+  // that drawing into it cannot tear the frame on the screen.
+  virtual void WaitUntilWritable() {}
+};
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  // The frame the desktop adds around the client area; known before the window is shown.
+  virtual FrameExtents Frame() = 0;
+  // Places the window so that the outer top-left corner of its frame is at (left, top).
+  virtual void MoveFrameTo(int left, int top) = 0;
+  // Makes the window visible and gives it the input focus.
+  virtual void Show() = 0;
+  // An image of the given size in the screen's pixel format; nullptr if none can be made.
+  virtual std::unique_ptr<NativeImage> CreateImage(int width, int height) = 0;
+  // Copies the whole image into the client area with its top-left corner at (x, y). The
+  // copy is on its way to the screen when this returns.
+  virtual void Present(NativeImage& image, int x, int y) = 0;
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void OnNativeEvent(NativeWindow& window, const NativeEvent& event) = 0;
+};
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+  // A hidden top-level window captioned `caption` whose client area is exactly
+  // clientWidth x clientHeight and cannot be resized, with a close box and no minimise or
+  // maximise box. On failure returns nullptr and sets *error to one line naming the
+  // display and the reason.
+  virtual std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption,
+                                                       int clientWidth, int clientHeight,
+                                                       std::string* error) = 0;
+  // The work area of the primary monitor.
+  virtual WorkArea PrimaryWorkArea() = 0;
+  // Hands every event that has arrived to the sink, in order, without blocking.
+  virtual void PollEvents(EventSink& sink) = 0;
+};
+
+}  // namespace platform::display

@@ -1,0 +1,27 @@
+#include "platform/raster/pixel_format.h"
+
+#include <bit>
+
+namespace platform::raster {
+namespace {
+
+std::uint32_t Place(unsigned value, std::uint32_t mask) {
+  return (static_cast<std::uint32_t>(value) << std::countr_zero(mask)) & mask;
+}
+
+std::uint8_t Take(std::uint32_t pixel, std::uint32_t mask) {
+  return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
+}
+
+}  // namespace
+
+std::uint32_t PixelFormat::Encode(COLORREF colour) const {
+  return Place(GetRValue(colour), redMask) | Place(GetGValue(colour), greenMask) |
+         Place(GetBValue(colour), blueMask);
+}
+
+Rgb PixelFormat::Decode(std::uint32_t pixel) const {
+  return Rgb{Take(pixel, redMask), Take(pixel, greenMask), Take(pixel, blueMask)};
+}
+
+}  // namespace platform::raster
