@@ -6,8 +6,7 @@
 LRESULT MainWindowHandler(HWND window, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     const SIZE client = GetDialogClientSize(MainWindowHandle);
-    AddDrawingSurface(MainWindowHandle, IDC_SURFACE, "", 0, 0, client.cx, client.cy, 0, 0,
-                      nullptr);
+    AddDrawingSurface(MainWindowHandle, IDC_SURFACE, "", 0, 0, client.cx, client.cy, 0, 0, nullptr);
     SetTimer(window, TICK_TIMER_ID, TickIntervalMs, nullptr);
   } else if (message == WM_TIMER) {
     if (wParam == TICK_TIMER_ID) AnimationTick();

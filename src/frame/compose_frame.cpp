@@ -44,8 +44,8 @@ void ComposeFrame() {
   // The dark half: its panel, then the left halves of the outer and the inner disc,
   // centred on the panel's right edge.
   const double darkRight = X + DarkPanelLeft;
-  DrawBox(DarkPanelLeft, PanelTop, static_cast<float>(darkRight),
-          static_cast<float>(Y + PanelTop), DarkGrey, DarkGrey);
+  DrawBox(DarkPanelLeft, PanelTop, static_cast<float>(darkRight), static_cast<float>(Y + PanelTop),
+          DarkGrey, DarkGrey);
   DrawHalfDisc(darkRight, centreY, OuterRingRadius, ArcAngleUp(), ArcAngleDown(), RingGrey);
   DrawHalfDisc(darkRight, centreY, InnerRingRadius, ArcAngleUp(), ArcAngleDown(), DarkGrey);
 

@@ -18,5 +18,9 @@ constexpr float FramePenWidth = 1.0f;
 // away from a quarter turn (-7.5 pi is up, +7.5 pi down); only their cosine and sine
 // matter to the surface.
 constexpr double ArcAngleFactor = 30.0;
-inline float ArcAngleUp() { return static_cast<float>(-ArcAngleFactor * std::atan(1.0)); }
-inline float ArcAngleDown() { return static_cast<float>(ArcAngleFactor * std::atan(1.0)); }
+inline float ArcAngleUp() {
+  return static_cast<float>(-ArcAngleFactor * std::atan(1.0));
+}
+inline float ArcAngleDown() {
+  return static_cast<float>(ArcAngleFactor * std::atan(1.0));
+}

@@ -17,7 +17,9 @@ void UseDisplayBackend(std::unique_ptr<display::DisplayBackend> backend) {
   currentDisplay = std::move(backend);
 }
 
-display::DisplayBackend* CurrentDisplay() { return currentDisplay.get(); }
+display::DisplayBackend* CurrentDisplay() {
+  return currentDisplay.get();
+}
 
 void ShutDownPlatform() {
   core::ClearMessageQueue();

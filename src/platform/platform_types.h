@@ -40,7 +40,7 @@ struct SIZE {
 struct RECT {
   std::int32_t left;
   std::int32_t top;
-  std::int32_t right;  // excluded
+  std::int32_t right;   // excluded
   std::int32_t bottom;  // excluded
 };
 
@@ -126,15 +126,25 @@ constexpr inline WPARAM MAKEWPARAM(unsigned low, unsigned high) {
 constexpr inline LPARAM MAKELPARAM(unsigned low, unsigned high) {
   return static_cast<LPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
-constexpr inline unsigned LOWORD(std::uint32_t value) { return value & 0xFFFFu; }
-constexpr inline unsigned HIWORD(std::uint32_t value) { return (value >> 16) & 0xFFFFu; }
+constexpr inline unsigned LOWORD(std::uint32_t value) {
+  return value & 0xFFFFu;
+}
+constexpr inline unsigned HIWORD(std::uint32_t value) {
+  return (value >> 16) & 0xFFFFu;
+}
 
 constexpr inline COLORREF RGB(unsigned red, unsigned green, unsigned blue) {
   return static_cast<COLORREF>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
-constexpr inline unsigned GetRValue(COLORREF colour) { return colour & 0xFF; }
-constexpr inline unsigned GetGValue(COLORREF colour) { return (colour >> 8) & 0xFF; }
-constexpr inline unsigned GetBValue(COLORREF colour) { return (colour >> 16) & 0xFF; }
+constexpr inline unsigned GetRValue(COLORREF colour) {
+  return colour & 0xFF;
+}
+constexpr inline unsigned GetGValue(COLORREF colour) {
+  return (colour >> 8) & 0xFF;
+}
+constexpr inline unsigned GetBValue(COLORREF colour) {
+  return (colour >> 16) & 0xFF;
+}
 
 // The colour of button faces and dialog backgrounds.
 constexpr COLORREF ButtonFaceColour = RGB(240, 240, 240);

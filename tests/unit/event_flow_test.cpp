@@ -26,8 +26,8 @@ platform::Clock* seenClock = nullptr;
 
 // Records every event the main window's handler is given, then hands it on.
 LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  seen->push_back({window, message, wParam, lParam, IsWindowVisible(window) != 0,
-                   seenClock->NowMs()});
+  seen->push_back(
+      {window, message, wParam, lParam, IsWindowVisible(window) != 0, seenClock->NowMs()});
   return MainWindowHandler(window, message, wParam, lParam);
 }
 
@@ -100,7 +100,9 @@ class EventFlow : public MemoryDisplayTest {
 
 TEST_F(EventFlow, InitialisesWhileHiddenAndTicksOnlyOnceShown) {
   std::vector<platform::raster::Rgb> beforeFirstTick;
-  At(10, [&] { beforeFirstTick.push_back(display->Window()->PixelAt(320, 240, display->Screen().format)); });
+  At(10, [&] {
+    beforeFirstTick.push_back(display->Window()->PixelAt(320, 240, display->Screen().format));
+  });
   At(2000, [&] { display->PressKey(VK_ESCAPE); });
   Run();
 

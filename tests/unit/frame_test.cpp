@@ -64,8 +64,8 @@ class Frame : public MemoryDisplayTest {
     for (int x = from; x <= to;) {
       int end = x;
       while (end + 1 <= to && picture.At(end + 1, y) == picture.At(x, y)) ++end;
-      runs += (runs.empty() ? "" : ", ") + Name(picture.At(x, y)) + " " + std::to_string(x) +
-              "-" + std::to_string(end);
+      runs += (runs.empty() ? "" : ", ") + Name(picture.At(x, y)) + " " + std::to_string(x) + "-" +
+              std::to_string(end);
       x = end + 1;
     }
     return runs;
@@ -131,7 +131,7 @@ TEST_F(Frame, JoinedHalvesFormOneSeamlessRing) {
 }
 
 TEST_F(Frame, HalfwayOffsetsDrawTheirEvenNeighbour) {
-  const float pairs[][2] = {{0.5f, 0.0f}, {-0.5f, 0.0f}, {1.5f, 2.0f},
+  const float pairs[][2] = {{0.5f, 0.0f}, {-0.5f, 0.0f},   {1.5f, 2.0f},
                             {2.5f, 2.0f}, {99.5f, 100.0f}, {100.5f, 100.0f}};
   for (const auto& [halfway, even] : pairs) {
     EXPECT_TRUE(Draw(640, 480, halfway) == Draw(640, 480, even)) << halfway << " vs " << even;
@@ -151,7 +151,8 @@ class OddSizedFrame : public Frame {};
 TEST_F(OddSizedFrame, CornersAreConvertedOneByOne) {
   // PanelWidth 158.5 and PanelTop 111.5: the panel widths change with the offset.
   const Picture joined = Draw(634, 446, 0.0f);
-  EXPECT_EQ(Runs(joined, 112, 150, 480), "white 150-157, dark 158-316, light 317-475, white 476-480");
+  EXPECT_EQ(Runs(joined, 112, 150, 480),
+            "white 150-157, dark 158-316, light 317-475, white 476-480");
   EXPECT_EQ(joined.At(200, 111), White);
   EXPECT_EQ(joined.At(200, 333), Dark);
   EXPECT_EQ(joined.At(200, 334), White);
@@ -162,7 +163,8 @@ TEST_F(OddSizedFrame, CornersAreConvertedOneByOne) {
 
 TEST_F(OddSizedFrame, WhereThePanelsOverlapTheLightOneWins) {
   const Picture picture = Draw(642, 480, -0.5f);
-  EXPECT_EQ(Runs(picture, 125, 155, 485), "white 155-160, dark 161-319, light 320-480, white 481-485");
+  EXPECT_EQ(Runs(picture, 125, 155, 485),
+            "white 155-160, dark 161-319, light 320-480, white 481-485");
   EXPECT_EQ(Runs(picture, 350, 319, 322), "dark 319-319, light 320-322");
 }
 

@@ -22,8 +22,12 @@ Clock* currentClock = &realClock;
 
 }  // namespace
 
-void UseClock(Clock* clock) { currentClock = clock ? clock : &realClock; }
+void UseClock(Clock* clock) {
+  currentClock = clock ? clock : &realClock;
+}
 
-Clock& CurrentClock() { return *currentClock; }
+Clock& CurrentClock() {
+  return *currentClock;
+}
 
 }  // namespace platform

@@ -20,13 +20,19 @@ bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
   return message.message >= first && message.message <= last;
 }
 
-DWORD Now() { return static_cast<DWORD>(CurrentClock().NowMs()); }
+DWORD Now() {
+  return static_cast<DWORD>(CurrentClock().NowMs());
+}
 
 }  // namespace
 
-void ClearMessageQueue() { queue.clear(); }
+void ClearMessageQueue() {
+  queue.clear();
+}
 
-void PostToQueue(const MSG& message) { queue.push_back(message); }
+void PostToQueue(const MSG& message) {
+  queue.push_back(message);
+}
 
 }  // namespace platform::core
 

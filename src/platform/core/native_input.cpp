@@ -22,7 +22,8 @@ MSG KeyMessage(HWND window, const display::NativeEvent& event) {
   LPARAM bits = RepeatCountOne;
   if (event.altHeld) bits |= KF_ALTDOWN_BIT;
   if (!pressed) bits |= PreviousStateDown | TransitionUp;
-  UINT message = pressed ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  UINT message =
+      pressed ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   return MSG{window, message, event.virtualKey, bits, 0};
 }
 

@@ -1,5 +1,6 @@
 // Showing windows and repainting them.
 #include "platform/core/painting.h"
+
 #include "platform/core/window_table.h"
 #include "platform/windowing.h"
 
@@ -62,7 +63,9 @@ BOOL UpdateWindow(HWND window) {
 
 namespace platform::core {
 
-void InvalidateTree(HWND window) { MarkTree(window); }
+void InvalidateTree(HWND window) {
+  MarkTree(window);
+}
 
 void ValidateWindow(HWND window) {
   if (WindowRecord* record = FindWindowRecord(window)) record->needsPaint = false;

@@ -1,4 +1,6 @@
 #include "platform/clock/clock.h"
 #include "platform/windowing.h"
 
-void Sleep(DWORD milliseconds) { platform::CurrentClock().SleepMs(milliseconds); }
+void Sleep(DWORD milliseconds) {
+  platform::CurrentClock().SleepMs(milliseconds);
+}

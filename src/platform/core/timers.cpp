@@ -50,7 +50,9 @@ void KillTimersOf(HWND window) {
   std::erase_if(timers, [window](const Timer& timer) { return timer.window == window; });
 }
 
-void ClearTimers() { timers.clear(); }
+void ClearTimers() {
+  timers.clear();
+}
 
 }  // namespace platform::core
 

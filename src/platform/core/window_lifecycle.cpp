@@ -12,7 +12,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return record->proc(window, message, wParam, lParam);
 }
 
-BOOL IsWindow(HWND window) { return FindWindowRecord(window) != nullptr; }
+BOOL IsWindow(HWND window) {
+  return FindWindowRecord(window) != nullptr;
+}
 
 HWND GetParent(HWND window) {
   const WindowRecord* record = FindWindowRecord(window);
@@ -32,7 +34,8 @@ HWND GetDlgItem(HWND dialog, int controlId) {
 BOOL GetClientRect(HWND window, RECT* rect) {
   const WindowRecord* record = FindWindowRecord(window);
   if (!record) return FALSE;
-  *rect = RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+  *rect =
+      RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
   return TRUE;
 }
 

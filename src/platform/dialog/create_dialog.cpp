@@ -12,7 +12,9 @@ namespace {
 std::string lastCreationError;
 
 // Halving that rounds down for negative values too.
-int HalfRoundedDown(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+int HalfRoundedDown(int value) {
+  return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
 
 // The dialog style the toolkit always adds: the default font, no failure for a missing
 // control, the three-dimensional look and centring.
@@ -20,12 +22,14 @@ constexpr DWORD DialogTemplateStyle = DS_SETFONT | DS_NOFAILCREATE | DS_3DLOOK |
 
 }  // namespace
 
-const std::string& LastWindowCreationError() { return lastCreationError; }
+const std::string& LastWindowCreationError() {
+  return lastCreationError;
+}
 
 }  // namespace platform
 
-HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int height,
-                        DWORD style, DWORD) {
+HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int height, DWORD style,
+                        DWORD) {
   using namespace platform;
   lastCreationError.clear();
   display::DisplayBackend* display = CurrentDisplay();

@@ -22,7 +22,8 @@ void CopySurfaceToScreen(HWND dialog, HWND control) {
   Surface* surface = FindSurfaceOfControl(control);
   if (!surface || !surface->image || GetParent(control) != dialog) return;
   const core::WindowRecord* top = core::TopLevelOf(dialog);
-  if (top && top->native) top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
+  if (top && top->native)
+    top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
 }
 
 }  // namespace

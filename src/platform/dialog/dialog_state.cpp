@@ -14,11 +14,17 @@ DialogState* FindDialog(HWND dialog) {
   return found == dialogs.end() ? nullptr : &found->second;
 }
 
-DialogState& AddDialog(HWND dialog) { return dialogs[dialog]; }
+DialogState& AddDialog(HWND dialog) {
+  return dialogs[dialog];
+}
 
-void ForgetDialog(HWND dialog) { dialogs.erase(dialog); }
+void ForgetDialog(HWND dialog) {
+  dialogs.erase(dialog);
+}
 
-void ForgetAllDialogs() { dialogs.clear(); }
+void ForgetAllDialogs() {
+  dialogs.clear();
+}
 
 Surface* FindSurface(HWND dialog, int controlId) {
   DialogState* state = FindDialog(dialog);

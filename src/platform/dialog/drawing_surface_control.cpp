@@ -15,7 +15,8 @@ namespace {
 constexpr DWORD DefaultSurfaceStyle = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
 
 LRESULT SurfaceControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (auto* surface = platform::dialog::FindSurfaceOfControl(control); surface && surface->handler) {
+  if (auto* surface = platform::dialog::FindSurfaceOfControl(control);
+      surface && surface->handler) {
     if (LRESULT handled = surface->handler(control, message, wParam, lParam)) return handled;
   }
   if (message == WM_PAINT) {
@@ -32,8 +33,8 @@ LRESULT SurfaceControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, int width,
-                       int height, DWORD style, DWORD, DLGPROC handler) {
+HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, int width, int height,
+                       DWORD style, DWORD, DLGPROC handler) {
   using namespace platform;
   dialog::DialogState* state = dialog::FindDialog(dialog);
   const core::WindowRecord* top = core::FindWindowRecord(dialog);

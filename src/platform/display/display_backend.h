@@ -84,9 +84,8 @@ class DisplayBackend {
   // clientWidth x clientHeight and cannot be resized, with a close box and no minimise or
   // maximise box. On failure returns nullptr and sets *error to one line naming the
   // display and the reason.
-  virtual std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption,
-                                                       int clientWidth, int clientHeight,
-                                                       std::string* error) = 0;
+  virtual std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
+                                                       int clientHeight, std::string* error) = 0;
   // The work area of the primary monitor.
   virtual WorkArea PrimaryWorkArea() = 0;
   // Hands every event that has arrived to the sink, in order, without blocking.

@@ -26,7 +26,8 @@ raster::Rgb MemoryWindowState::PixelAt(int x, int y, const raster::PixelFormat& 
 
 class MemoryBackend::VirtualWindow final : public NativeWindow {
  public:
-  VirtualWindow(MemoryBackend& backend, MemoryWindowState state) : backend_(backend), state_(state) {
+  VirtualWindow(MemoryBackend& backend, MemoryWindowState state)
+      : backend_(backend), state_(state) {
     backend_.windows_.push_back(this);
   }
   ~VirtualWindow() override { std::erase(backend_.windows_, this); }
@@ -75,15 +76,21 @@ void MemoryBackend::PressKey(UINT virtualKey, bool altHeld) {
   pending_.push_back({NativeEventKind::KeyReleased, virtualKey, altHeld});
 }
 
-void MemoryBackend::RequestClose() { pending_.push_back({NativeEventKind::CloseRequested}); }
+void MemoryBackend::RequestClose() {
+  pending_.push_back({NativeEventKind::CloseRequested});
+}
 
-void MemoryBackend::Expose() { pending_.push_back({NativeEventKind::Exposed}); }
+void MemoryBackend::Expose() {
+  pending_.push_back({NativeEventKind::Exposed});
+}
 
 const MemoryWindowState* MemoryBackend::Window() const {
   return windows_.empty() ? nullptr : &windows_.back()->State();
 }
 
-int MemoryBackend::OpenWindows() const { return static_cast<int>(windows_.size()); }
+int MemoryBackend::OpenWindows() const {
+  return static_cast<int>(windows_.size());
+}
 
 std::unique_ptr<NativeWindow> MemoryBackend::CreateTopLevel(const std::string& caption,
                                                             int clientWidth, int clientHeight,
