@@ -50,6 +50,7 @@ class EventFlow : public MemoryDisplayTest {
     limit = clock.NowMs() + limitMs;
     MainWindowHandle = CreateDialogWindow(0, "Quorvantel", -1, -1, 640, 480, WS_SYSMENU, 0);
     RunDialogModal(MainWindowHandle, RecordingHandler, nullptr);
+    actions.clear();  // what was not due by the end belongs to no later run
   }
 
   std::vector<Seen> Ticks() const {
