@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ std::string Name(Rgb c) {
   if (c == Dark) return "dark";
   if (c == Light) return "light";
   if (c == Ring) return "ring";
-  return "(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
-         std::to_string(c.blue) + ")";
+  std::ostringstream rgb;
+  rgb << "(" << int{c.red} << "," << int{c.green} << "," << int{c.blue} << ")";
+  return rgb.str();
 }
 
 class Frame : public MemoryDisplayTest {
@@ -60,15 +62,14 @@ class Frame : public MemoryDisplayTest {
 
   // The columns of a row, as runs of one colour: "dark 160-319, light 320-479".
   static std::string Runs(const Picture& picture, int y, int from, int to) {
-    std::string runs;
+    std::ostringstream runs;
     for (int x = from; x <= to;) {
       int end = x;
       while (end + 1 <= to && picture.At(end + 1, y) == picture.At(x, y)) ++end;
-      runs += (runs.empty() ? "" : ", ") + Name(picture.At(x, y)) + " " + std::to_string(x) + "-" +
-              std::to_string(end);
+      runs << (x == from ? "" : ", ") << Name(picture.At(x, y)) << " " << x << "-" << end;
       x = end + 1;
     }
-    return runs;
+    return runs.str();
   }
 };
 
