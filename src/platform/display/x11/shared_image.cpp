@@ -1,0 +1,125 @@
+// An image in memory shared with the X server, so that a present costs no copy over the
+// connection. The server tells when it has finished reading it with a completion event.
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "platform/display/x11/errors.h"
+#include "platform/display/x11/images.h"
+
+namespace platform::display::x11 {
+namespace {
+
+// The server sends the completion within a frame; the bound only matters if it never
+// comes (the window was destroyed under the image, say), and then drawing may go ahead.
+constexpr std::chrono::milliseconds CompletionTimeout{1000};
+
+class SharedImage final : public X11Image {
+ public:
+  SharedImage(std::shared_ptr<Connection> connection, XImage* image,
+              std::unique_ptr<XShmSegmentInfo> segment)
+      : connection_(std::move(connection)),
+        image_(image),
+        segment_(std::move(segment)),
+        pixels_{reinterpret_cast<std::uint32_t*>(segment_->shmaddr), image_->width, image_->height,
+                image_->bytes_per_line / 4, connection_->format()} {}
+
+  ~SharedImage() override {
+    // The server detaches after any copy still queued before the detach request; the
+    // segment, already marked for removal, goes once both sides have let go.
+    Display* display = connection_->display();
+    XShmDetach(display, segment_.get());
+    XFlush(display);
+    connection_->ForgetShmSegment(segment_->shmseg);
+    shmdt(segment_->shmaddr);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+  }
+
+  raster::Image& Pixels() override { return pixels_; }
+
+  void WaitUntilWritable() override {
+    const ShmSeg segment = segment_->shmseg;
+    Connection& connection = *connection_;
+    while (connection.ShmPresentsInFlight(segment) > 0) {
+      XEvent completion;
+      const bool arrived = connection.TakeEvent(
+          [&connection, segment](const XEvent& event) {
+            return connection.IsShmCompletion(event) &&
+                   reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == segment;
+          },
+          CompletionTimeout, &completion);
+      if (!arrived) {
+        connection.ForgetShmSegment(segment);
+        return;
+      }
+      connection.NoteShmCompletion(segment);
+    }
+  }
+
+  void PutInto(Drawable drawable, GC gc, int x, int y) override {
+    XShmPutImage(connection_->display(), drawable, gc, image_, 0, 0, x, y,
+                 static_cast<unsigned>(image_->width), static_cast<unsigned>(image_->height), True);
+    connection_->NoteShmPresent(segment_->shmseg);
+  }
+
+ private:
+  std::shared_ptr<Connection> connection_;
+  XImage* image_;
+  // The image points at this, so it must not move.
+  std::unique_ptr<XShmSegmentInfo> segment_;
+  raster::Image pixels_;
+};
+
+}  // namespace
+
+std::unique_ptr<X11Image> CreateSharedImage(std::shared_ptr<Connection> connection, int width,
+                                            int height) {
+  Display* display = connection->display();
+  // The image keeps a pointer to the segment's description, so it lives on the heap.
+  auto segment = std::make_unique<XShmSegmentInfo>();
+  XImage* image = XShmCreateImage(
+      display, connection->visual(), static_cast<unsigned>(connection->depth()), ZPixmap, nullptr,
+      segment.get(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return nullptr;
+  if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  const auto size =
+      static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
+  segment->shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+  if (segment->shmid < 0) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  void* address = shmat(segment->shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(segment->shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    return nullptr;
+  }
+  segment->shmaddr = image->data = static_cast<char*>(address);
+  segment->readOnly = False;
+
+  // A server on another machine, or one that may not see this process's memory, refuses
+  // the attach with a protocol error.
+  bool attached = false;
+  {
+    ErrorTrap trap(display);
+    attached = XShmAttach(display, segment.get()) && !trap.Failed();
+  }
+  // Both sides are attached now (or the server never will be): marking the segment for
+  // removal at once means that no crash or kill can leave it behind.
+  shmctl(segment->shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    shmdt(address);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return nullptr;
+  }
+  return std::make_unique<SharedImage>(std::move(connection), image, std::move(segment));
+}
+
+}  // namespace platform::display::x11

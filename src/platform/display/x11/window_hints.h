@@ -1,0 +1,28 @@
+// What a top-level window tells the window manager about itself: its caption, class,
+// owner, type, protocols, fixed size and which decorations and functions it wants.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/display/x11/atoms.h"
+
+namespace platform::display::x11 {
+
+// Sets every property of a new, still unmapped top-level window.
+void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
+                      const std::string& caption, int clientWidth, int clientHeight);
+
+struct FramePosition {
+  int left;
+  int top;
+};
+
+// WM_NORMAL_HINTS: the client area cannot be resized, and once the program has placed
+// the window, its position is where the outer top-left corner of the frame goes.
+void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,
+                  std::optional<FramePosition> position);
+
+}  // namespace platform::display::x11

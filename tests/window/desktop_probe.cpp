@@ -1,0 +1,244 @@
+#include "desktop_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <stdexcept>
+#include <thread>
+#include <type_traits>
+
+static_assert(std::is_same_v<WindowId, Window>);
+
+namespace {
+
+// The program's window may go away at any moment; the probe's requests about it then
+// fail, which the probe sees in the replies.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
+  return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
+}
+
+}  // namespace
+
+DesktopProbe::DesktopProbe(const std::string& displayName)
+    : display_(XOpenDisplay(displayName.c_str())) {
+  if (!display_) throw std::runtime_error("cannot open the private display " + displayName);
+  XSetErrorHandler(IgnoreError);
+}
+
+DesktopProbe::~DesktopProbe() {
+  XCloseDisplay(display_);
+}
+
+WindowId DesktopProbe::root() const {
+  return DefaultRootWindow(display_);
+}
+
+int DesktopProbe::ScreenWidth() const {
+  return DisplayWidth(display_, DefaultScreen(display_));
+}
+
+int DesktopProbe::ScreenHeight() const {
+  return DisplayHeight(display_, DefaultScreen(display_));
+}
+
+Atom DesktopProbe::AtomNamed(const char* name) const {
+  return XInternAtom(display_, name, False);
+}
+
+std::vector<long> DesktopProbe::Longs(Window window, const char* property) const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(display_, window, AtomNamed(property), 0, 4096, False, AnyPropertyType,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+std::vector<std::string> DesktopProbe::AtomNames(Window window, const char* property) const {
+  std::vector<std::string> names;
+  for (long atom : Longs(window, property)) {
+    char* name = XGetAtomName(display_, static_cast<Atom>(atom));
+    if (name) {
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  return names;
+}
+
+std::optional<std::string> DesktopProbe::Text(Window window, const char* property) const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::string> text;
+  if (XGetWindowProperty(display_, window, AtomNamed(property), 0, 4096, False, AnyPropertyType,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 8) {
+    text = std::string(reinterpret_cast<const char*>(data), count);
+  }
+  if (data) XFree(data);
+  return text;
+}
+
+bool DesktopProbe::WaitFor(const std::function<bool()>& done,
+                           std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    XSync(display_, False);
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::optional<Window> DesktopProbe::ClientWindowOf(pid_t process) const {
+  for (long client : Longs(root(), "_NET_CLIENT_LIST")) {
+    const std::vector<long> pid = Longs(static_cast<Window>(client), "_NET_WM_PID");
+    if (pid.size() == 1 && pid[0] == process) return static_cast<Window>(client);
+  }
+  return std::nullopt;
+}
+
+bool DesktopProbe::IsShowing(Window window) const {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+Window DesktopProbe::FocusedWindow() const {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus;
+}
+
+ScreenRect DesktopProbe::ClientRect(Window window) const {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  XTranslateCoordinates(display_, window, root(), 0, 0, &x, &y, &child);
+  return ScreenRect{x, y, attributes.width, attributes.height};
+}
+
+std::optional<Extents> DesktopProbe::FrameExtents(Window window) const {
+  const std::vector<long> sides = Longs(window, "_NET_FRAME_EXTENTS");
+  if (sides.size() != 4) return std::nullopt;
+  return Extents{static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
+                 static_cast<int>(sides[3])};
+}
+
+std::optional<ScreenRect> DesktopProbe::WorkArea() const {
+  const std::vector<long> areas = Longs(root(), "_NET_WORKAREA");
+  const std::vector<long> current = Longs(root(), "_NET_CURRENT_DESKTOP");
+  std::size_t desktop = current.size() == 1 ? static_cast<std::size_t>(current[0]) : 0;
+  if ((desktop + 1) * 4 > areas.size()) desktop = 0;
+  if (areas.size() < 4) return std::nullopt;
+  const long* area = &areas[desktop * 4];
+  return ScreenRect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                    static_cast<int>(area[3])};
+}
+
+std::optional<SizeLimits> DesktopProbe::SizeLimitsOf(Window window) const {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied)) return std::nullopt;
+  if ((hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize)) return std::nullopt;
+  return SizeLimits{hints.min_width, hints.min_height, hints.max_width, hints.max_height};
+}
+
+std::optional<std::vector<platform::raster::Rgb>> DesktopProbe::Screenshot(Window window) const {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const Visual* visual = attributes.visual;
+  std::vector<platform::raster::Rgb> pixels;
+  pixels.reserve(static_cast<std::size_t>(attributes.width) *
+                 static_cast<std::size_t>(attributes.height));
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      pixels.push_back({Channel(pixel, visual->red_mask), Channel(pixel, visual->green_mask),
+                        Channel(pixel, visual->blue_mask)});
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+void DesktopProbe::RequestSize(Window window, int width, int height) const {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+void DesktopProbe::SendToRoot(Window window, const char* messageType,
+                              std::array<long, 5> data) const {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = AtomNamed(messageType);
+  message.xclient.format = 32;
+  for (std::size_t i = 0; i < data.size(); ++i) message.xclient.data.l[i] = data[i];
+  XSendEvent(display_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XSync(display_, False);
+}
+
+bool DesktopProbe::RoundTripThroughWindowManager() const {
+  // The window manager handles its events in order, so once it has answered a frame
+  // request sent now it has dealt with everything sent before. A window manager that
+  // still remembers an ended client's window under the marker's id drops the request, so
+  // it is repeated until answered.
+  const Window marker = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    SendToRoot(marker, "_NET_REQUEST_FRAME_EXTENTS", {0, 0, 0, 0, 0});
+    answered =
+        WaitFor([&] { return FrameExtents(marker).has_value(); }, std::chrono::milliseconds(100));
+  }
+  XDestroyWindow(display_, marker);
+  XSync(display_, False);
+  return answered;
+}
+
+Window DesktopProbe::MapBottomPanel(int height) const {
+  const int width = ScreenWidth();
+  const Window panel =
+      XCreateSimpleWindow(display_, root(), 0, ScreenHeight() - height,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+  auto setLongs = [&](const char* property, Atom type, const std::vector<long>& items) {
+    XChangeProperty(display_, panel, AtomNamed(property), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()),
+                    static_cast<int>(items.size()));
+  };
+  setLongs("_NET_WM_WINDOW_TYPE", XA_ATOM,
+           {static_cast<long>(AtomNamed("_NET_WM_WINDOW_TYPE_DOCK"))});
+  // left, right, top, bottom, then where each starts and ends: only the bottom, all along.
+  setLongs("_NET_WM_STRUT_PARTIAL", XA_CARDINAL, {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1});
+  setLongs("_NET_WM_STRUT", XA_CARDINAL, {0, 0, 0, height});
+  XMapWindow(display_, panel);
+  XSync(display_, False);
+  return panel;
+}
+
+void DesktopProbe::DestroyWindow(Window window) const {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}

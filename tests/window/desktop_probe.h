@@ -1,0 +1,95 @@
+// The tests' own connection to the private X display: what the window manager and the
+// program's window say about themselves, and the messages a desktop sends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/raster/pixel_format.h"
+
+// Generous bounds for everything a test waits for; machines are shared and slow under
+// the sanitizers, and these never measure speed.
+constexpr std::chrono::seconds Patience{30};
+
+// An X window id. Xlib's headers stay out of the tests themselves: their macros (None,
+// Status and the like) collide with the test framework's names.
+using WindowId = unsigned long;
+
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct Extents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+struct SizeLimits {
+  int minWidth = 0;
+  int minHeight = 0;
+  int maxWidth = 0;
+  int maxHeight = 0;
+};
+
+class DesktopProbe {
+ public:
+  explicit DesktopProbe(const std::string& displayName);
+  ~DesktopProbe();
+  DesktopProbe(const DesktopProbe&) = delete;
+  DesktopProbe& operator=(const DesktopProbe&) = delete;
+
+  WindowId root() const;
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+
+  // Properties of 32-bit items, and of text.
+  std::vector<long> Longs(WindowId window, const char* property) const;
+  std::vector<std::string> AtomNames(WindowId window, const char* property) const;
+  std::optional<std::string> Text(WindowId window, const char* property) const;
+
+  // Asks `done` until it says yes, for at most `timeout`. False if it never did.
+  bool WaitFor(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = Patience) const;
+
+  // The top-level window the window manager manages for the process, if any.
+  std::optional<WindowId> ClientWindowOf(pid_t process) const;
+  bool IsShowing(WindowId window) const;
+  WindowId FocusedWindow() const;
+  // The client area on the screen.
+  ScreenRect ClientRect(WindowId window) const;
+  // _NET_FRAME_EXTENTS; none until the window manager has set them.
+  std::optional<Extents> FrameExtents(WindowId window) const;
+  // The minimum and maximum size in WM_NORMAL_HINTS; none unless it has both.
+  std::optional<SizeLimits> SizeLimitsOf(WindowId window) const;
+  // The entry of the current desktop in _NET_WORKAREA; none without one.
+  std::optional<ScreenRect> WorkArea() const;
+  // The colours of the client area, row by row; none if the window cannot be read.
+  std::optional<std::vector<platform::raster::Rgb>> Screenshot(WindowId window) const;
+
+  // Asks for another size of the window the way a client does, with ConfigureWindow.
+  void RequestSize(WindowId window, int width, int height) const;
+  // A client message to the root window, as pagers and taskbars send them.
+  void SendToRoot(WindowId window, const char* messageType, std::array<long, 5> data) const;
+  // Returns once the window manager has handled everything sent to it before.
+  bool RoundTripThroughWindowManager() const;
+
+  // A panel along the bottom of the screen that reserves its height, as a taskbar does.
+  WindowId MapBottomPanel(int height) const;
+  void DestroyWindow(WindowId window) const;
+
+ private:
+  unsigned long AtomNamed(const char* name) const;
+
+  struct _XDisplay* display_;
+};

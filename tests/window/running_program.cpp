@@ -1,0 +1,36 @@
+#include "running_program.h"
+
+#include "private_desktop.h"
+
+RunningProgram::RunningProgram(const DesktopProbe& probe)
+    : probe_(probe),
+      process_(std::make_unique<ChildProcess>(
+          ChildOptions{{QUORVANTEL_BINARY}, {{"DISPLAY", PrivateDesktop::DisplayName()}}, -1})) {}
+
+bool RunningProgram::WaitUntilShown(std::string* why) {
+  const bool shown = probe_.WaitFor([&] {
+    if (process_->WaitForExit(std::chrono::milliseconds(0))) return true;
+    const std::optional<WindowId> client = probe_.ClientWindowOf(process_->pid());
+    if (!client || !probe_.IsShowing(*client)) return false;
+    window_ = *client;
+    return true;
+  });
+  if (std::optional<int> status = process_->WaitForExit(std::chrono::milliseconds(0))) {
+    *why = "the program ended with status " + std::to_string(*status) + " before showing:\n" +
+           process_->Stderr();
+    return false;
+  }
+  if (!shown) *why = "no window of the program came up; its stderr:\n" + process_->Stderr();
+  return shown;
+}
+
+bool RunningProgram::WaitUntilFocused() {
+  return probe_.WaitFor([&] { return probe_.FocusedWindow() == window_; });
+}
+
+std::optional<int> RunToEnd(const std::vector<std::string>& arguments, std::string* errors) {
+  ChildProcess helper(ChildOptions{arguments, {{"DISPLAY", PrivateDesktop::DisplayName()}}, -1});
+  const std::optional<int> status = helper.WaitForExit(Patience);
+  *errors = helper.Stderr();
+  return status;
+}

@@ -1,0 +1,33 @@
+// The program itself, started on the private desktop, and its top-level window.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "child_process.h"
+#include "desktop_probe.h"
+
+class RunningProgram {
+ public:
+  // Starts the program with DISPLAY naming the private desktop.
+  explicit RunningProgram(const DesktopProbe& probe);
+
+  // Waits until the window manager lists the program's window and it is on the screen.
+  // False (with the reason in *why) if it never got there.
+  bool WaitUntilShown(std::string* why);
+  // Waits until the program's window has the keyboard focus.
+  bool WaitUntilFocused();
+
+  WindowId window() const { return window_; }
+  ChildProcess& process() { return *process_; }
+
+ private:
+  const DesktopProbe& probe_;
+  std::unique_ptr<ChildProcess> process_;
+  WindowId window_ = 0;
+};
+
+// Runs a helper program (xdotool, the frame tool) on the private desktop to the end and
+// returns its exit status; none if it did not end.
+std::optional<int> RunToEnd(const std::vector<std::string>& arguments, std::string* errors);
