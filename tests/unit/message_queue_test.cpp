@@ -12,9 +12,9 @@ namespace {
 class MessageQueue : public MemoryDisplayTest {
  public:
   MessageQueue() {
-    platform::core::WindowSpec spec;
-    spec.proc = DefWindowProcA;
-    window = platform::core::AddWindow(std::move(spec));
+    platform::core::WindowRequest request;
+    request.proc = DefWindowProcA;
+    window = platform::core::AddWindow(std::move(request));
   }
 
   // Every message waiting now, taken one by one (repaints are dispatched, so they end).

@@ -12,16 +12,16 @@ HWND lastHandle = 0x100;
 
 }  // namespace
 
-HWND AddWindow(WindowSpec spec) {
+HWND AddWindow(WindowRequest request) {
   auto record = std::make_unique<WindowRecord>();
   record->handle = ++lastHandle;
-  record->parent = spec.parent;
-  record->proc = spec.proc;
-  record->style = spec.style;
-  record->controlId = spec.controlId;
-  record->rect = spec.rect;
-  record->native = std::move(spec.native);
-  if (WindowRecord* parent = FindWindowRecord(spec.parent)) {
+  record->parent = request.parent;
+  record->proc = request.proc;
+  record->style = request.style;
+  record->controlId = request.controlId;
+  record->rect = request.rect;
+  record->native = std::move(request.native);
+  if (WindowRecord* parent = FindWindowRecord(request.parent)) {
     parent->children.push_back(record->handle);
   }
   HWND handle = record->handle;

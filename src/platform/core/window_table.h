@@ -24,7 +24,7 @@ struct WindowRecord {
   std::unique_ptr<display::NativeWindow> native;  // top-level windows only
 };
 
-struct WindowSpec {
+struct WindowRequest {
   HWND parent = 0;
   WNDPROC proc = nullptr;
   DWORD style = 0;
@@ -33,7 +33,7 @@ struct WindowSpec {
   std::unique_ptr<display::NativeWindow> native;
 };
 
-HWND AddWindow(WindowSpec spec);
+HWND AddWindow(WindowRequest request);
 WindowRecord* FindWindowRecord(HWND window);
 // Takes the record out of the table; the handle names no window from then on.
 void RemoveWindow(HWND window);

@@ -58,12 +58,13 @@ HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int 
   }
   native->MoveFrameTo(x, y);
 
-  core::WindowSpec spec;
-  spec.proc = dialog::DialogWindowProc;
-  spec.style = (style | DialogTemplateStyle) & ~WS_VISIBLE;
-  spec.rect = RECT{x + frame.left, y + frame.top, x + frame.left + width, y + frame.top + height};
-  spec.native = std::move(native);
-  const HWND window = core::AddWindow(std::move(spec));
+  core::WindowRequest request;
+  request.proc = dialog::DialogWindowProc;
+  request.style = (style | DialogTemplateStyle) & ~WS_VISIBLE;
+  request.rect =
+      RECT{x + frame.left, y + frame.top, x + frame.left + width, y + frame.top + height};
+  request.native = std::move(native);
+  const HWND window = core::AddWindow(std::move(request));
   dialog::AddDialog(window);
   return window;
 }

@@ -46,13 +46,13 @@ HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, in
   raster::FillRect(pixels, {0, 0, pixels.width, pixels.height},
                    pixels.format.Encode(ButtonFaceColour));
 
-  core::WindowSpec spec;
-  spec.parent = dialog;
-  spec.proc = SurfaceControlProc;
-  spec.style = style == 0 ? DefaultSurfaceStyle : style;
-  spec.controlId = controlId;
-  spec.rect = RECT{x, y, x + width, y + height};
-  const HWND control = core::AddWindow(std::move(spec));
+  core::WindowRequest request;
+  request.parent = dialog;
+  request.proc = SurfaceControlProc;
+  request.style = style == 0 ? DefaultSurfaceStyle : style;
+  request.controlId = controlId;
+  request.rect = RECT{x, y, x + width, y + height};
+  const HWND control = core::AddWindow(std::move(request));
   state->surfaces[control] =
       dialog::Surface{control, controlId, POINT{x, y}, std::move(image), handler};
   InvalidateRect(control, nullptr, FALSE);
