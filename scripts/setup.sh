@@ -31,11 +31,21 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
-# build_tree DIR [cmake options...]: configures DIR with the options (quick when they are
-# as before), then builds what changed.
+# build_tree DIR [cmake options...] [--target NAME]: configures DIR with the options
+# (quick when they are as before), then builds what changed, of NAME or of everything.
 build_tree() {
   local dir=$1
   shift
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then
+      targets+=(--target "$2")
+      shift 2
+    else
+      options+=("$1")
+      shift
+    fi
+  done
+  cmake -S "$ROOT" -B "$dir" "${options[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }

@@ -148,6 +148,22 @@ TEST_F(EventFlow, ACloseAskedForDuringTheRestTakesEffectAfterIt) {
   EXPECT_EQ(Ticks().size(), 1u);
 }
 
+TEST_F(EventFlow, AnExposeDuringTheRestRepaintsFromTheImageBeforeTheNextTick) {
+  At(30, [&] { display->Expose(); });  // the first tick rests from 20 to 520
+  At(600, [&] { display->PressKey(VK_ESCAPE); });
+  Run();
+  std::vector<UINT> paintsAndTicks;
+  for (const Seen& e : events) {
+    if (e.message == WM_TIMER || e.message == WM_DRAWITEM) paintsAndTicks.push_back(e.message);
+  }
+  paintsAndTicks.resize(5);
+  // The first paint when shown; the first tick with its frame; the repaint once the rest is
+  // over; only then the second tick, due at 520 as well, with its frame.
+  EXPECT_EQ(paintsAndTicks,
+            (std::vector<UINT>{WM_DRAWITEM, WM_TIMER, WM_DRAWITEM, WM_DRAWITEM, WM_TIMER}));
+  EXPECT_EQ(Ticks()[1].atMs, 520);
+}
+
 TEST_F(EventFlow, WaysOfClosing) {
   struct Case {
     const char* name;
