@@ -56,12 +56,13 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   }
 
   // Repaints come only once nothing is posted; parents before their children.
-  for (HWND handle : AllWindows()) {
-    const WindowRecord* record = FindWindowRecord(handle);
-    if (!record->needsPaint || record->destroying || !IsWindowVisible(handle)) continue;
-    const MSG paint{handle, WM_PAINT, 0, 0, Now()};
-    if (!Matches(paint, window, first, last)) continue;
-    *message = paint;
+  const WindowRecord* toPaint = FindFirstWindow([&](const WindowRecord& record) {
+    return record.needsPaint && !record.destroying &&
+           Matches(MSG{record.handle, WM_PAINT, 0, 0, 0}, window, first, last) &&
+           IsWindowVisible(record.handle);
+  });
+  if (toPaint) {
+    *message = MSG{toPaint->handle, WM_PAINT, 0, 0, Now()};
     return TRUE;  // stays until the window has been painted
   }
 

@@ -52,17 +52,15 @@ WindowRecord* TopLevelOf(HWND window) {
 }
 
 WindowRecord* FindByNative(const display::NativeWindow& native) {
-  for (auto& [handle, record] : windows) {
-    if (record->native.get() == &native) return record.get();
-  }
-  return nullptr;
+  return FindFirstWindow(
+      [&native](const WindowRecord& record) { return record.native.get() == &native; });
 }
 
-std::vector<HWND> AllWindows() {
-  std::vector<HWND> handles;
-  handles.reserve(windows.size());
-  for (auto& [handle, record] : windows) handles.push_back(handle);
-  return handles;
+WindowRecord* FindFirstWindow(const std::function<bool(const WindowRecord&)>& match) {
+  for (auto& [handle, record] : windows) {
+    if (match(*record)) return record.get();
+  }
+  return nullptr;
 }
 
 void ClearWindowTable() {

@@ -2,6 +2,7 @@
 // handle simply names no window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,9 @@ void RemoveWindow(HWND window);
 // The top-level window that a window belongs to.
 WindowRecord* TopLevelOf(HWND window);
 WindowRecord* FindByNative(const display::NativeWindow& native);
-// Every live handle, oldest first (parents before their children).
-std::vector<HWND> AllWindows();
+// The oldest live window (parents come before their children) for which `match` holds,
+// or nullptr.
+WindowRecord* FindFirstWindow(const std::function<bool(const WindowRecord&)>& match);
 // Forgets every window without sending a message.
 void ClearWindowTable();
 
