@@ -14,11 +14,19 @@ namespace {
 // Posted messages and input, in the order they arrived.
 std::deque<MSG> queue;
 
-bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
-  if (window != 0 && message.hwnd != window) return false;
-  if (first == 0 && last == 0) return true;
-  return message.message >= first && message.message <= last;
-}
+// Which messages a peek asks for: those of one window (or all, for 0) within a range of
+// message numbers (or all, for 0..0).
+struct Filter {
+  HWND window;
+  UINT first;
+  UINT last;
+
+  bool Takes(const MSG& message) const {
+    if (window != 0 && message.hwnd != window) return false;
+    if (first == 0 && last == 0) return true;
+    return message.message >= first && message.message <= last;
+  }
+};
 
 DWORD Now() {
   return static_cast<DWORD>(CurrentClock().NowMs());
@@ -47,19 +55,20 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   PumpNativeEvents();
   const bool take = (remove & PM_REMOVE) != 0;
+  const Filter filter{window, first, last};
 
   for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!Matches(*it, window, first, last)) continue;
+    if (!filter.Takes(*it)) continue;
     *message = *it;
     if (take) queue.erase(it);
     return TRUE;
   }
 
   // Repaints come only once nothing is posted; parents before their children.
-  const WindowRecord* toPaint = FindFirstWindow([&](const WindowRecord& record) {
+  // (One captured pointer keeps the test small enough to need no allocation per poll.)
+  const WindowRecord* toPaint = FindFirstWindow([&filter](const WindowRecord& record) {
     return record.needsPaint && !record.destroying &&
-           Matches(MSG{record.handle, WM_PAINT, 0, 0, 0}, window, first, last) &&
-           IsWindowVisible(record.handle);
+           filter.Takes(MSG{record.handle, WM_PAINT, 0, 0, 0}) && IsWindowVisible(record.handle);
   });
   if (toPaint) {
     *message = MSG{toPaint->handle, WM_PAINT, 0, 0, Now()};
@@ -67,7 +76,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   }
 
   // Timer ticks come last, only when nothing else is waiting.
-  if (Matches(MSG{window, WM_TIMER, 0, 0, 0}, window, first, last)) {
+  if (filter.Takes(MSG{window, WM_TIMER, 0, 0, 0})) {
     const std::int64_t now = platform::CurrentClock().NowMs();
     if (auto due = NextDueTimer(now, window, take)) {
       *message = MSG{due->window, WM_TIMER, due->id, 0, static_cast<DWORD>(now)};
