@@ -48,7 +48,9 @@ BOOL DestroyWindow(HWND window) {
   KillTimersOf(window);
 
   SendMessageA(window, WM_DESTROY, 0, 0);
-  if (record = FindWindowRecord(window); record) {
+  // Looked up afresh: the handler has run in between.
+  record = FindWindowRecord(window);
+  if (record) {
     const std::vector<HWND> children = record->children;
     for (HWND child : children) DestroyWindow(child);
   }

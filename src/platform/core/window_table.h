@@ -18,11 +18,16 @@ struct WindowRecord {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   int controlId = 0;
-  RECT rect{};         // in the parent's client coordinates (the screen's for a top-level window)
-  bool shown = false;  // a top-level window that has been shown
-  bool needsPaint = false;                        // marked for repainting
-  bool destroying = false;                        // WM_DESTROY has been sent
-  std::unique_ptr<display::NativeWindow> native;  // top-level windows only
+  // In the parent's client coordinates (the screen's for a top-level window).
+  RECT rect{};
+  // A top-level window that has been shown.
+  bool shown = false;
+  // Marked for repainting.
+  bool needsPaint = false;
+  // WM_DESTROY has been sent.
+  bool destroying = false;
+  // Top-level windows only.
+  std::unique_ptr<display::NativeWindow> native;
 };
 
 struct WindowRequest {
