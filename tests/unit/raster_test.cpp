@@ -272,6 +272,22 @@ TEST(RasterDrawPie, MatchesTheOracleForEvenAndOddBoxesAndEverySweep) {
   }
 }
 
+// A shape drawn again elsewhere - moved, clipped at each edge, after more other shapes
+// than the rasteriser keeps - is still exactly its own region at the new place.
+TEST(RasterDrawPie, MatchesTheOracleWhenTheSameShapeMoves) {
+  const PixelRect box{2, 3, 22, 19};
+  const std::vector<std::pair<PixelPoint, PixelPoint>> pairs = RadialPairs(box);
+  const PixelPoint moves[] = {{0, 0}, {1, 0}, {7, 5}, {-9, 0}, {0, -11}, {19, 17}, {1, 0}};
+  for (const PixelPoint move : moves) {
+    for (const auto& [start, end] : pairs) {
+      const Pie pie{{box.left + move.x, box.top + move.y, box.right + move.x, box.bottom + move.y},
+                    {start.x + move.x, start.y + move.y},
+                    {end.x + move.x, end.y + move.y}};
+      ExpectPieMatchesOracle(pie, 1, Fill);
+    }
+  }
+}
+
 // Every third box reaches far past one side of the image, beyond the range where the
 // rasteriser's 64-bit arithmetic suffices, yet still small enough for the oracle's doubles.
 TEST(RasterDrawPie, MatchesTheOracleForRandomPies) {

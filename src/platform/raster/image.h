@@ -30,6 +30,7 @@ struct PixelRect {
 struct PixelPoint {
   int x;
   int y;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
 }  // namespace platform::raster

@@ -3,10 +3,12 @@
 // also looks at how far it lies from the ends of its row's and its column's spans.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/raster/pie_region.h"
+#include "platform/raster/pie_shape_cache.h"
 #include "platform/raster/raster.h"
 
 namespace platform::raster {
@@ -34,6 +36,26 @@ void FillRegion(Image& image, const Region& region, const Window& window, std::u
       if (!visible.Empty()) std::fill(row + visible.first, row + visible.last + 1, fill);
     }
   }
+}
+
+// The same fill from the spans kept for the pie's shape, moved to where the box lies.
+void FillKeptShape(Image& image, const std::vector<Spans>& rows, PixelRect box,
+                   const Window& window, std::uint32_t fill) {
+  for (int y = window.top; y < window.bottom; ++y) {
+    std::uint32_t* row = image.Row(y);
+    for (const Span& relative : rows[static_cast<std::size_t>(y - box.top)]) {
+      const Span visible = window.Clip({relative.first + box.left, relative.last + box.left});
+      if (!visible.Empty()) std::fill(row + visible.first, row + visible.last + 1, fill);
+    }
+  }
+}
+
+// A point relative to the box's top-left corner, if that fits the coordinates' range.
+std::optional<PixelPoint> Relative(PixelPoint point, PixelRect box) {
+  const std::int64_t x = std::int64_t{point.x} - box.left;
+  const std::int64_t y = std::int64_t{point.y} - box.top;
+  if (x != static_cast<int>(x) || y != static_cast<int>(y)) return std::nullopt;
+  return PixelPoint{static_cast<int>(x), static_cast<int>(y)};
 }
 
 // A pixel at index t of a span lies within pen of the region's border along that line
@@ -74,6 +96,17 @@ void PaintRegionWithOutline(Image& image, const Region& region, const Window& wi
   }
 }
 
+// The shape of a pie small enough to keep, with its radial points relative to the box.
+std::optional<PieShape> ShapeOf(PixelRect box, PixelPoint radialStart, PixelPoint radialEnd) {
+  const std::int64_t width = std::int64_t{box.right} - box.left;
+  const std::int64_t height = std::int64_t{box.bottom} - box.top;
+  if (width > MaxKeptPieHeight || height > MaxKeptPieHeight) return std::nullopt;
+  std::optional<PixelPoint> start = Relative(radialStart, box);
+  std::optional<PixelPoint> end = Relative(radialEnd, box);
+  if (!start || !end) return std::nullopt;
+  return PieShape{static_cast<int>(width), static_cast<int>(height), *start, *end};
+}
+
 }  // namespace
 
 void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint radialEnd,
@@ -85,6 +118,12 @@ void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint rad
                       std::min(box.bottom, image.height)};
   if (window.left >= window.right || window.top >= window.bottom) return;
 
+  if (outline == fill) {
+    if (const std::optional<PieShape> shape = ShapeOf(box, radialStart, radialEnd)) {
+      FillKeptShape(image, PieShapeRows(*shape), box, window, fill);
+      return;
+    }
+  }
   const auto paint = [&](const auto& region) {
     if (outline == fill) {
       FillRegion(image, region, window, fill);

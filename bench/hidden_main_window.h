@@ -1,0 +1,20 @@
+// The program's main window, made and initialised by its own handler but never shown, so
+// that composing a frame draws into the surface's image and its present paints nothing:
+// what is measured is the drawing alone.
+#pragma once
+
+#include "app/main_window.h"
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/display_setup.h"
+#include "platform/windowing.h"
+
+inline void OpenHiddenMainWindow() {
+  MainWindowHandle = CreateDialogWindow(0, MainWindowCaption, -1, -1, MainWindowClientWidth,
+                                        MainWindowClientHeight, WS_SYSMENU, 0);
+  MainWindowHandler(MainWindowHandle, WM_INITDIALOG, MainWindowHandle, 0);
+}
+
+inline void CloseMainWindow() {
+  DestroyWindow(MainWindowHandle);
+  MainWindowHandle = 0;
+}
