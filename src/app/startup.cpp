@@ -1,22 +1,6 @@
-// The start of the process: the floating-point environment is fixed, the platform is
-// given the X11 display, and ProgramMain runs. When the window could not be created the
-// reason goes to stderr and the process ends with status 1.
-#include <cstdio>
-
-#include "app/floating_point_environment.h"
-#include "app/main_window.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/display/x11/x11_backend.h"
-#include "platform/display_setup.h"
+// The start of the process.
+#include "app/program_start.h"
 
 int main() {
-  FixFloatingPointEnvironment();
-  platform::UseDisplayBackend(platform::display::MakeX11Backend());
-  int status = ProgramMain();
-  if (MainWindowHandle == 0) {
-    std::fprintf(stderr, "quorvantel: %s\n", platform::LastWindowCreationError().c_str());
-    status = 1;
-  }
-  platform::ShutDownPlatform();
-  return status;
+  return RunProgramOnX11();
 }

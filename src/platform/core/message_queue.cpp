@@ -6,6 +6,7 @@
 #include "platform/core/timers.h"
 #include "platform/core/window_table.h"
 #include "platform/display_setup.h"
+#include "platform/trace/event_trace.h"
 #include "platform/windowing.h"
 
 namespace platform::core {
@@ -93,6 +94,7 @@ BOOL TranslateMessage(const MSG*) {
 
 LRESULT DispatchMessageA(const MSG* message) {
   if (message->message == WM_TIMER) {
+    platform::trace::Note(platform::trace::TraceEvent::TickDelivered);
     if (TIMERPROC callback = TimerCallback(message->hwnd, message->wParam)) {
       callback(message->hwnd, WM_TIMER, message->wParam, message->time);
       return 0;

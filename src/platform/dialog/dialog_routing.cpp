@@ -3,6 +3,7 @@
 #include "platform/core/window_table.h"
 #include "platform/dialog/dialog_state.h"
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/trace/event_trace.h"
 #include "platform/windowing.h"
 
 namespace platform::dialog {
@@ -22,8 +23,9 @@ void CopySurfaceToScreen(HWND dialog, HWND control) {
   Surface* surface = FindSurfaceOfControl(control);
   if (!surface || !surface->image || GetParent(control) != dialog) return;
   const core::WindowRecord* top = core::TopLevelOf(dialog);
-  if (top && top->native)
-    top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
+  if (!top || !top->native) return;
+  top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
+  platform::trace::Note(platform::trace::TraceEvent::ImagePresented);
 }
 
 }  // namespace
