@@ -11,6 +11,7 @@
 #include "frame/frame_geometry.h"
 #include "memory_display_fixture.h"
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/surface/drawing_surface.h"
 #include "platform/windowing.h"
 
 namespace {
@@ -138,6 +139,30 @@ TEST_F(Frame, HalfwayOffsetsDrawTheirEvenNeighbour) {
     EXPECT_TRUE(Draw(640, 480, halfway) == Draw(640, 480, even)) << halfway << " vs " << even;
   }
   EXPECT_FALSE(Draw(640, 480, 1.0f) == Draw(640, 480, 2.0f));
+}
+
+// The same frame twice in a row leaves the image as it is; any other order draws afresh.
+TEST_F(Frame, EachFrameShowsItsOwnPictureWhateverCameBefore) {
+  const Picture joined = Draw(640, 480, 0.0f);
+  const Picture apart = Draw(640, 480, 60.0f);
+  EXPECT_FALSE(joined == apart);
+  EXPECT_TRUE(Draw(640, 480, 0.5f) == joined);
+  EXPECT_TRUE(Draw(640, 480, 0.0f) == joined);
+  EXPECT_TRUE(Draw(640, 480, 60.0f) == apart);
+  EXPECT_TRUE(Draw(640, 480, 60.0f) == apart);
+}
+
+// Drawing that has not been presented yet is in the image when the control repaints.
+TEST_F(Frame, UnpresentedDrawingShowsAtTheNextRepaint) {
+  Draw(640, 480, 0.0f);
+  AttachSurface(MainWindowHandle, IDC_SURFACE, true);
+  ClearSurface(RGB(1, 2, 3));
+  const auto pixel = [&] { return display->Window()->PixelAt(0, 0, display->Screen().format); };
+  EXPECT_EQ(pixel(), White);
+  display->Expose();
+  MSG message;
+  while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_EQ(pixel(), (Rgb{1, 2, 3}));
 }
 
 TEST_F(Frame, OnePixelApartLeavesAWhiteGapAboveAndBelowTheRing) {

@@ -3,6 +3,7 @@
 #include "platform/core/window_table.h"
 #include "platform/dialog/dialog_state.h"
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/surface/finish_drawing.h"
 #include "platform/trace/event_trace.h"
 #include "platform/windowing.h"
 
@@ -24,6 +25,7 @@ void CopySurfaceToScreen(HWND dialog, HWND control) {
   if (!surface || !surface->image || GetParent(control) != dialog) return;
   const core::WindowRecord* top = core::TopLevelOf(dialog);
   if (!top || !top->native) return;
+  surface::FinishPendingDrawing(*surface);
   top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
   platform::trace::Note(platform::trace::TraceEvent::ImagePresented);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/dialog/dialog_state.h"
-#include "platform/raster/raster.h"
+#include "platform/surface/finish_drawing.h"
 #include "platform/windowing.h"
 
 namespace {
@@ -42,31 +42,59 @@ platform::dialog::Surface* TargetSurface() {
   return surface && surface->image ? surface : nullptr;
 }
 
-// The image of the target, ready to be drawn into; nullptr when there is none.
-platform::raster::Image* TargetImage() {
+// Operations are collected and painted together when the frame is finished: at the
+// present, when another target is selected, or when the control repaints itself. Without
+// buffering every operation finishes at once and goes to the screen.
+void Add(const platform::surface::DrawingOp& op) {
   platform::dialog::Surface* surface = TargetSurface();
-  if (!surface) return nullptr;
-  surface->image->WaitUntilWritable();
-  return &surface->image->Pixels();
+  if (!surface) return;
+  surface->pending.push_back(op);
+  if (!target.buffered) PresentSurface();
 }
 
-void FinishOperation() {
-  if (!target.buffered) PresentSurface();
+platform::raster::Image* TargetPixels() {
+  platform::dialog::Surface* surface = TargetSurface();
+  return surface ? &surface->image->Pixels() : nullptr;
 }
 
 }  // namespace
 
+namespace platform::surface {
+
+void FinishPendingDrawing(dialog::Surface& surface) {
+  if (surface.pending.empty()) return;
+  // The program draws each frame whole, and every second frame of the slow phases is the
+  // same as the one before: then the image already holds it, and no pixel is touched.
+  if (surface.painted != surface.pending) {
+    surface.image->WaitUntilWritable();
+    PaintDrawingList(surface.image->Pixels(), surface.pending);
+    surface.painted = surface.pending;
+  }
+  surface.pending.clear();
+}
+
+}  // namespace platform::surface
+
+using platform::surface::DrawingOp;
+
 void AttachSurface(HWND window, int controlId, bool buffered) {
+  if (platform::dialog::Surface* previous = TargetSurface()) {
+    platform::surface::FinishPendingDrawing(*previous);
+  }
   target = Target{window, controlId, buffered, true};
   if (!TargetSurface()) target.selected = false;
 }
 
 void ClearSurface(COLORREF colour) {
-  platform::raster::Image* image = TargetImage();
+  const platform::raster::Image* image = TargetPixels();
   if (!image) return;
-  platform::raster::FillRect(*image, {0, 0, image->width, image->height},
-                             image->format.Encode(colour));
-  FinishOperation();
+  Add({DrawingOp::Kind::Clear,
+       {0, 0, image->width, image->height},
+       {},
+       {},
+       1,
+       0,
+       image->format.Encode(colour)});
 }
 
 void SetPenWidth(float width) {
@@ -75,17 +103,21 @@ void SetPenWidth(float width) {
 }
 
 void DrawBox(float x1, float y1, float x2, float y2, COLORREF outline, COLORREF fill) {
-  platform::raster::Image* image = TargetImage();
+  const platform::raster::Image* image = TargetPixels();
   if (!image) return;
   const platform::raster::PixelRect box{ToPixel(x1), ToPixel(y1), ToPixel(x2), ToPixel(y2)};
-  platform::raster::DrawBox(*image, box, penWidth, image->format.Encode(outline),
-                            image->format.Encode(fill));
-  FinishOperation();
+  Add({DrawingOp::Kind::Box,
+       box,
+       {},
+       {},
+       penWidth,
+       image->format.Encode(outline),
+       image->format.Encode(fill)});
 }
 
 void DrawPie(float x1, float y1, float x2, float y2, float startAngle, float endAngle,
              COLORREF outline, COLORREF fill) {
-  platform::raster::Image* image = TargetImage();
+  const platform::raster::Image* image = TargetPixels();
   if (!image) return;
   const platform::raster::PixelRect box{ToPixel(x1), ToPixel(y1), ToPixel(x2), ToPixel(y2)};
   // The radial points are taken from a centre half a pixel right of and below the box's
@@ -97,14 +129,14 @@ void DrawPie(float x1, float y1, float x2, float y2, float startAngle, float end
     return platform::raster::PixelPoint{ToPixel(centreX + RadialDistance * std::cos(a)),
                                         ToPixel(centreY - RadialDistance * std::sin(a))};
   };
-  platform::raster::DrawPie(*image, box, radialPoint(startAngle), radialPoint(endAngle), penWidth,
-                            image->format.Encode(outline), image->format.Encode(fill));
-  FinishOperation();
+  Add({DrawingOp::Kind::Pie, box, radialPoint(startAngle), radialPoint(endAngle), penWidth,
+       image->format.Encode(outline), image->format.Encode(fill)});
 }
 
 void PresentSurface() {
   platform::dialog::Surface* surface = TargetSurface();
   if (!surface) return;
+  platform::surface::FinishPendingDrawing(*surface);
   InvalidateRect(surface->control, nullptr, FALSE);
   UpdateWindow(surface->control);
 }
