@@ -1,6 +1,5 @@
-// Runs the benchmarks as usual, then prints how a composed frame compares with the floor
-// of filling the image once: the figure that says how close drawing a frame comes to
-// writing each pixel only once.
+// Runs the benchmarks as usual, then prints how a frame compares with the floor of filling
+// the image once: painted whole, and as a tick of the program paints it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,14 +10,16 @@
 namespace {
 
 // The console table as usual, plus the shortest time per iteration seen for each
-// benchmark over its repetitions: on a shared machine the least disturbed run is the
-// truest.
+// benchmark over its repetitions (on a shared machine the least disturbed run is the
+// truest), or their median when only the aggregates are reported.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+      // With repetitions only the aggregates may be reported; their median is taken.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0) {
         const std::string name = run.run_name.function_name;
         const double time = run.GetAdjustedRealTime();
         const auto it = nanoseconds_.find(name);
@@ -43,10 +44,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto compose = reporter.Time("BM_ComposeFrame");
   const auto fill = reporter.Time("BM_FillImage");
-  if (compose && fill && *fill > 0) {
-    std::printf("compose / fill = %.2f (goal: at most 1.60)\n", *compose / *fill);
+  const auto whole = reporter.Time("BM_ComposeFrameWhole");
+  const auto tick = reporter.Time("BM_ComposeFrame");
+  if (fill && whole && tick && *fill > 0) {
+    std::printf("frame painted whole / fill = %.2f (goal: at most 1.60)\n", *whole / *fill);
+    std::printf("frame of a tick / fill = %.2f\n", *tick / *fill);
   }
   benchmark::Shutdown();
   return 0;

@@ -1,11 +1,12 @@
 // One frame composed into the surface's image on the in-memory display, beside the floor
-// that every frame has to pay: filling the same image once with one colour. The ratio of
-// the two is printed after the table.
+// that every frame painted whole has to pay: filling the same image once with one colour.
+// The ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
 #include "animation/split_animation.h"
 #include "frame/compose_frame.h"
 #include "hidden_main_window.h"
+#include "platform/dialog/dialog_state.h"
 #include "platform/display/memory/memory_backend.h"
 #include "platform/surface/drawing_surface.h"
 
@@ -21,30 +22,49 @@ class OnMemoryDisplay {
     CloseMainWindow();
     platform::ShutDownPlatform();
   }
+  platform::dialog::Surface& Surface() {
+    return *platform::dialog::FindSurface(MainWindowHandle, IDC_SURFACE);
+  }
 };
 
+// The colour alternates, so that every pixel changes and is written every time.
 void BM_FillImage(benchmark::State& state) {
   OnMemoryDisplay display;
+  bool white = false;
   for (auto _ : state) {
+    white = !white;
     AttachSurface(MainWindowHandle, IDC_SURFACE, true);
-    ClearSurface(RGB(255, 255, 255));
+    ClearSurface(white ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    PresentSurface();
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FillImage);
 
-// The offsets cover the joined halves, a whole and a halfway offset, and the widest split.
+// A frame painted whole: the clear, two boxes and four half-discs, one after the other.
+void BM_ComposeFrameWhole(benchmark::State& state) {
+  OnMemoryDisplay display;
+  SplitOffset = 37.0f;
+  ComposeFrame();
+  const platform::surface::DrawingList frame = *display.Surface().painted;
+  platform::raster::Image& image = display.Surface().image->Pixels();
+  for (auto _ : state) {
+    platform::surface::PaintDrawingList(image, frame);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeFrameWhole);
+
+// What a tick costs the program: each frame follows the one of the tick before, as the
+// halves move apart one pixel at a time, so only the pixels that change are written.
 void BM_ComposeFrame(benchmark::State& state) {
   OnMemoryDisplay display;
-  static constexpr float Offsets[] = {0.0f, 37.0f, 62.5f, 100.5f};
-  std::size_t next = 0;
+  int tick = 0;
   for (auto _ : state) {
-    SplitOffset = Offsets[next++ % std::size(Offsets)];
+    SplitOffset = static_cast<float>(1 + tick++ % 100);
     ComposeFrame();
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComposeFrame);
 

@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/raster/box_parts.h"
 #include "platform/raster/raster.h"
 
 namespace platform::raster {
 
-void DrawBox(Image& image, PixelRect box, int penWidth, std::uint32_t outline, std::uint32_t fill) {
+BoxParts PartsOfBox(PixelRect box, int penWidth, bool sameColours) {
+  BoxParts parts;
   if (box.left > box.right) std::swap(box.left, box.right);
   if (box.top > box.bottom) std::swap(box.top, box.bottom);
-  if (box.left == box.right || box.top == box.bottom) return;
-  if (outline == fill) {
-    FillRect(image, box, fill);
-    return;
+  if (box.left == box.right || box.top == box.bottom) return parts;
+  const auto add = [&parts](PixelRect rect, bool outline) {
+    parts.part[parts.count++] = {rect, outline};
+  };
+  if (sameColours) {
+    add(box, false);
+    return parts;
   }
 
   // The frame is placed on the whole box before clipping, so that a side lying outside
@@ -23,16 +28,23 @@ void DrawBox(Image& image, PixelRect box, int penWidth, std::uint32_t outline, s
   const std::int64_t width = std::int64_t{box.right} - box.left;
   const std::int64_t height = std::int64_t{box.bottom} - box.top;
   if (2 * pen >= width || 2 * pen >= height) {
-    FillRect(image, box, outline);  // the frame leaves no interior
-    return;
+    add(box, true);  // the frame leaves no interior
+    return parts;
   }
   const int p = static_cast<int>(pen);
   const PixelRect inner{box.left + p, box.top + p, box.right - p, box.bottom - p};
-  FillRect(image, {box.left, box.top, box.right, inner.top}, outline);
-  FillRect(image, {box.left, inner.bottom, box.right, box.bottom}, outline);
-  FillRect(image, {box.left, inner.top, inner.left, inner.bottom}, outline);
-  FillRect(image, {inner.right, inner.top, box.right, inner.bottom}, outline);
-  FillRect(image, inner, fill);
+  add({box.left, box.top, box.right, inner.top}, true);
+  add({box.left, inner.bottom, box.right, box.bottom}, true);
+  add({box.left, inner.top, inner.left, inner.bottom}, true);
+  add({inner.right, inner.top, box.right, inner.bottom}, true);
+  add(inner, false);
+  return parts;
+}
+
+void DrawBox(Image& image, PixelRect box, int penWidth, std::uint32_t outline, std::uint32_t fill) {
+  for (const BoxPart& part : PartsOfBox(box, penWidth, outline == fill)) {
+    FillRect(image, part.rect, part.outline ? outline : fill);
+  }
 }
 
 }  // namespace platform::raster

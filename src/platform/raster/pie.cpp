@@ -3,7 +3,6 @@
 // also looks at how far it lies from the ends of its row's and its column's spans.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,14 +49,6 @@ void FillKeptShape(Image& image, const std::vector<Spans>& rows, PixelRect box,
   }
 }
 
-// A point relative to the box's top-left corner, if that fits the coordinates' range.
-std::optional<PixelPoint> Relative(PixelPoint point, PixelRect box) {
-  const std::int64_t x = std::int64_t{point.x} - box.left;
-  const std::int64_t y = std::int64_t{point.y} - box.top;
-  if (x != static_cast<int>(x) || y != static_cast<int>(y)) return std::nullopt;
-  return PixelPoint{static_cast<int>(x), static_cast<int>(y)};
-}
-
 // A pixel at index t of a span lies within pen of the region's border along that line
 // when the pixel just beyond either end of the span is at most pen away.
 bool NearEnd(const Span& span, std::int64_t t, std::int64_t pen) {
@@ -96,17 +87,6 @@ void PaintRegionWithOutline(Image& image, const Region& region, const Window& wi
   }
 }
 
-// The shape of a pie small enough to keep, with its radial points relative to the box.
-std::optional<PieShape> ShapeOf(PixelRect box, PixelPoint radialStart, PixelPoint radialEnd) {
-  const std::int64_t width = std::int64_t{box.right} - box.left;
-  const std::int64_t height = std::int64_t{box.bottom} - box.top;
-  if (width > MaxKeptPieHeight || height > MaxKeptPieHeight) return std::nullopt;
-  std::optional<PixelPoint> start = Relative(radialStart, box);
-  std::optional<PixelPoint> end = Relative(radialEnd, box);
-  if (!start || !end) return std::nullopt;
-  return PieShape{static_cast<int>(width), static_cast<int>(height), *start, *end};
-}
-
 }  // namespace
 
 void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint radialEnd,
@@ -119,8 +99,8 @@ void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint rad
   if (window.left >= window.right || window.top >= window.bottom) return;
 
   if (outline == fill) {
-    if (const std::optional<PieShape> shape = ShapeOf(box, radialStart, radialEnd)) {
-      FillKeptShape(image, PieShapeRows(*shape), box, window, fill);
+    if (const std::optional<PieShape> shape = KeptShapeOf(box, radialStart, radialEnd)) {
+      FillKeptShape(image, *PieShapeRows(*shape), box, window, fill);
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform::raster {
 namespace {
@@ -12,24 +13,43 @@ constexpr std::size_t Slots = 8;
 struct KeptShape {
   bool used = false;
   PieShape shape{};
-  std::vector<pie_region::Spans> rows;
+  std::shared_ptr<const PieShapeRowSpans> rows;
 };
 
 std::array<KeptShape, Slots> kept;
 std::size_t nextToReplace = 0;
 
-void FindRows(const PieShape& shape, std::vector<pie_region::Spans>* rows) {
+std::shared_ptr<const PieShapeRowSpans> FindRows(const PieShape& shape) {
   const PixelRect box{0, 0, shape.width, shape.height};
   const pie_region::PieRegion<pie_region::NarrowArithmetic> region(box, shape.start, shape.end);
-  rows->clear();
+  auto rows = std::make_shared<PieShapeRowSpans>();
   rows->reserve(static_cast<std::size_t>(shape.height));
   pie_region::Hint hint;
   for (int y = 0; y < shape.height; ++y) rows->push_back(region.Row(y, &hint));
+  return rows;
+}
+
+// A point relative to the box's top-left corner, if that fits the coordinates' range.
+std::optional<PixelPoint> Relative(PixelPoint point, PixelRect box) {
+  const std::int64_t x = std::int64_t{point.x} - box.left;
+  const std::int64_t y = std::int64_t{point.y} - box.top;
+  if (x != static_cast<int>(x) || y != static_cast<int>(y)) return std::nullopt;
+  return PixelPoint{static_cast<int>(x), static_cast<int>(y)};
 }
 
 }  // namespace
 
-const std::vector<pie_region::Spans>& PieShapeRows(const PieShape& shape) {
+std::optional<PieShape> KeptShapeOf(PixelRect box, PixelPoint radialStart, PixelPoint radialEnd) {
+  const std::int64_t width = std::int64_t{box.right} - box.left;
+  const std::int64_t height = std::int64_t{box.bottom} - box.top;
+  if (width > MaxKeptPieHeight || height > MaxKeptPieHeight) return std::nullopt;
+  const std::optional<PixelPoint> start = Relative(radialStart, box);
+  const std::optional<PixelPoint> end = Relative(radialEnd, box);
+  if (!start || !end) return std::nullopt;
+  return PieShape{static_cast<int>(width), static_cast<int>(height), *start, *end};
+}
+
+std::shared_ptr<const PieShapeRowSpans> PieShapeRows(const PieShape& shape) {
   for (KeptShape& slot : kept) {
     if (slot.used && slot.shape == shape) return slot.rows;
   }
@@ -37,7 +57,7 @@ const std::vector<pie_region::Spans>& PieShapeRows(const PieShape& shape) {
   nextToReplace = (nextToReplace + 1) % Slots;
   slot.used = true;
   slot.shape = shape;
-  FindRows(shape, &slot.rows);
+  slot.rows = FindRows(shape);
   return slot.rows;
 }
 

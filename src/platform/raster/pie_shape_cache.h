@@ -4,6 +4,8 @@
 // to the box, the spans of a shape found once serve it at every position.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/raster/image.h"
@@ -25,8 +27,13 @@ struct PieShape {
 // kilobytes a frame's pies need, and no frame draws them.
 constexpr int MaxKeptPieHeight = 2048;
 
+// The shape of a pie whose box is normalised and not empty, if it is small enough to keep.
+std::optional<PieShape> KeptShapeOf(PixelRect box, PixelPoint radialStart, PixelPoint radialEnd);
+
+using PieShapeRowSpans = std::vector<pie_region::Spans>;
+
 // The spans of each row of the shape, 0 to height - 1, in columns counted from the box's
-// left edge. Valid until the next call.
-const std::vector<pie_region::Spans>& PieShapeRows(const PieShape& shape);
+// left edge. They stay valid for as long as the caller holds them.
+std::shared_ptr<const PieShapeRowSpans> PieShapeRows(const PieShape& shape);
 
 }  // namespace platform::raster

@@ -4,6 +4,7 @@
 
 #include "platform/dialog/dialog_state.h"
 #include "platform/surface/finish_drawing.h"
+#include "platform/surface/paint_changes.h"
 #include "platform/windowing.h"
 
 namespace {
@@ -65,10 +66,14 @@ void FinishPendingDrawing(dialog::Surface& surface) {
   if (surface.pending.empty()) return;
   // The program draws each frame whole, and every second frame of the slow phases is the
   // same as the one before: then the image already holds it, and no pixel is touched.
+  // Otherwise only the pixels that differ from the last frame are written.
   if (surface.painted != surface.pending) {
     surface.image->WaitUntilWritable();
-    PaintDrawingList(surface.image->Pixels(), surface.pending);
-    surface.painted = surface.pending;
+    raster::Image& pixels = surface.image->Pixels();
+    if (!surface.painted || !PaintChanges(pixels, *surface.painted, surface.pending)) {
+      PaintDrawingList(pixels, surface.pending);
+    }
+    surface.painted = std::move(surface.pending);
   }
   surface.pending.clear();
 }

@@ -1,0 +1,82 @@
+#include "platform/surface/row_runs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/raster/box_parts.h"
+
+namespace platform::surface {
+
+void RowRuns::Paint(int first, int end, std::uint32_t pixel) {
+  if (first >= end) return;
+  // The runs i..j-1 overlap first..end-1; they give way to the new run and to what of the
+  // first and the last of them lies outside it.
+  int i = 0;
+  while (i < count_ && runs_[i].end <= first) ++i;
+  int j = i;
+  while (j < count_ && runs_[j].first < end) ++j;
+  Run pieces[3];
+  int n = 0;
+  if (i < j && runs_[i].first < first) pieces[n++] = {runs_[i].first, first, runs_[i].pixel};
+  pieces[n++] = {first, end, pixel};
+  if (i < j && runs_[j - 1].end > end) pieces[n++] = {end, runs_[j - 1].end, runs_[j - 1].pixel};
+  if (n > j - i) {
+    std::copy_backward(runs_ + j, runs_ + count_, runs_ + count_ + (n - (j - i)));
+  } else if (n < j - i) {
+    std::copy(runs_ + j, runs_ + count_, runs_ + i + n);
+  }
+  std::copy(pieces, pieces + n, runs_ + i);
+  count_ += n - (j - i);
+}
+
+std::optional<RowResolver> RowResolver::For(const DrawingList& list) {
+  if (list.size() > RowRuns::MaxOperations) return std::nullopt;
+  RowResolver resolver;
+  for (const DrawingOp& op : list) {
+    raster::PixelRect box = op.box;
+    if (box.left > box.right) std::swap(box.left, box.right);
+    if (box.top > box.bottom) std::swap(box.top, box.bottom);
+    Prepared prepared{&op, box, {}, nullptr};
+    if (op.kind != DrawingOp::Kind::Pie) {
+      prepared.parts = raster::PartsOfBox(
+          box, op.penWidth, op.kind == DrawingOp::Kind::Clear || op.outline == op.fill);
+    }
+    if (op.kind == DrawingOp::Kind::Pie && box.left != box.right && box.top != box.bottom) {
+      if (op.outline != op.fill) return std::nullopt;
+      const auto shape = raster::KeptShapeOf(box, op.radialStart, op.radialEnd);
+      if (!shape) return std::nullopt;
+      prepared.pieRows = raster::PieShapeRows(*shape);
+    }
+    resolver.ops_.push_back(std::move(prepared));
+  }
+  return resolver;
+}
+
+void RowResolver::Row(int y, int width, RowRuns& runs) const {
+  runs.Clear();
+  const auto paint = [&](std::int64_t first, std::int64_t end, std::uint32_t pixel) {
+    runs.Paint(static_cast<int>(std::max<std::int64_t>(first, 0)),
+               static_cast<int>(std::min<std::int64_t>(end, width)), pixel);
+  };
+  for (const Prepared& p : ops_) {
+    const DrawingOp& op = *p.op;
+    switch (op.kind) {
+      case DrawingOp::Kind::Clear:
+      case DrawingOp::Kind::Box:
+        for (const raster::BoxPart& part : p.parts) {
+          if (part.rect.top <= y && y < part.rect.bottom) {
+            paint(part.rect.left, part.rect.right, part.outline ? op.outline : op.fill);
+          }
+        }
+        break;
+      case DrawingOp::Kind::Pie:
+        if (!p.pieRows || y < p.box.top || y >= p.box.bottom) break;
+        for (const auto& span : (*p.pieRows)[static_cast<std::size_t>(y - p.box.top)]) {
+          paint(span.first + p.box.left, span.last + 1 + p.box.left, op.fill);
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace platform::surface

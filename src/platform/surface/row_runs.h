@@ -1,0 +1,61 @@
+// What a drawing list leaves in one row of the image: runs of one pixel value each, in
+// order and not overlapping. Columns that no operation covers belong to no run; they keep
+// whatever the image held before.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/raster/box_parts.h"
+#include "platform/raster/pie_shape_cache.h"
+#include "platform/surface/drawing_list.h"
+
+namespace platform::surface {
+
+struct Run {
+  int first;
+  int end;  // excluded
+  std::uint32_t pixel;
+};
+
+class RowRuns {
+ public:
+  // Lists with more operations are painted whole instead.
+  static constexpr int MaxOperations = 16;
+
+  // Paints first..end-1 over what the row holds so far.
+  void Paint(int first, int end, std::uint32_t pixel);
+  void Clear() { count_ = 0; }
+  const Run* begin() const { return runs_; }
+  const Run* end() const { return runs_ + count_; }
+
+ private:
+  // Each operation paints at most three pieces of a row, and each piece adds at most two
+  // runs: itself and the far end of a run it splits.
+  static constexpr int Capacity = 6 * MaxOperations + 1;
+  int count_ = 0;
+  Run runs_[Capacity];
+};
+
+// A drawing list made ready to be resolved row by row: each pie holds the spans of its
+// shape. None if an operation's rows cannot be listed that way (a pie with an outline, or
+// one too big to keep).
+class RowResolver {
+ public:
+  static std::optional<RowResolver> For(const DrawingList& list);
+  // What the list leaves in row y of an image `width` pixels wide.
+  void Row(int y, int width, RowRuns& runs) const;
+
+ private:
+  struct Prepared {
+    const DrawingOp* op;
+    raster::PixelRect box;   // normalised
+    raster::BoxParts parts;  // of a clear or a box
+    std::shared_ptr<const raster::PieShapeRowSpans> pieRows;
+  };
+  std::vector<Prepared> ops_;
+};
+
+}  // namespace platform::surface
