@@ -61,6 +61,12 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     // The child goes when the test binary goes, however that ends.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
+    // The program starts as from a desktop, whatever the test binary was started with (a
+    // shell runs background jobs with SIGINT ignored, nohup ignores SIGHUP).
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int ending : {SIGINT, SIGHUP, SIGTERM}) signal(ending, SIG_DFL);
     dup2(stderrFile_, STDERR_FILENO);
     if (options.discardStdout) {
       const int nowhere = open("/dev/null", O_WRONLY);
