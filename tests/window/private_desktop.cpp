@@ -87,12 +87,21 @@ bool Desktop::StartWindowManager(std::string* why) {
   return ready;
 }
 
+Desktop::~Desktop() {
+  // A paused server is woken first, so that it too ends politely.
+  if (server_ && !server_->WaitForExit(std::chrono::milliseconds(0))) {
+    kill(server_->pid(), SIGCONT);
+  }
+}
+
 void Desktop::EndServer() {
   // SIGTERM, so that the server still removes its socket and lock file, but closes every
   // connection without a word, as a lost server does. SIGCONT wakes a paused server to
   // act on it.
-  kill(server_->pid(), SIGTERM);
-  kill(server_->pid(), SIGCONT);
+  if (!server_->WaitForExit(std::chrono::milliseconds(0))) {
+    kill(server_->pid(), SIGTERM);
+    kill(server_->pid(), SIGCONT);
+  }
   server_->Stop();
 }
 

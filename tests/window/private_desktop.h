@@ -23,6 +23,9 @@ class Desktop {
   // not come up.
   static std::unique_ptr<Desktop> Start(const std::vector<std::string>& serverOptions,
                                         std::string* why);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
 
   // The display name of the server, such as ":5".
   const std::string& DisplayName() const { return displayName_; }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -41,12 +42,8 @@ bool BlockedInPoll(pid_t process) {
   return number == SYS_ppoll;
 }
 
-std::optional<std::vector<Rgb>> Shot(const DesktopProbe& probe, WindowId window) {
-  return probe.Screenshot(window);
-}
-
 bool ShowsSomethingDrawn(const DesktopProbe& probe, WindowId window) {
-  const std::optional<std::vector<Rgb>> shot = Shot(probe, window);
+  const std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
   return shot &&
          std::any_of(shot->begin(), shot->end(), [](Rgb pixel) { return pixel != ButtonFace; });
 }
@@ -72,9 +69,9 @@ const Moment Moments[] = {
        std::optional<std::vector<Rgb>> first;
        return probe.WaitFor([&] {
          if (!ShowsSomethingDrawn(probe, window)) return false;
-         first = Shot(probe, window);
+         first = probe.Screenshot(window);
          return first.has_value();
-       }) && probe.WaitFor([&] { return Shot(probe, window) != first; });
+       }) && probe.WaitFor([&] { return probe.Screenshot(window) != first; });
      },
      false},
     // A paused server answers nothing: the program's next frame waits for the server to
