@@ -35,10 +35,6 @@ void InstallTerminationHandlers() {
   }
 }
 
-int TerminationSignal() {
-  return requestedSignal;
-}
-
 void EndByTerminationSignal() {
   const int signal = requestedSignal;
   if (signal == 0) return;

@@ -1,8 +1,8 @@
 // Ending the program cleanly when a signal asks it to (SIGTERM, SIGINT, SIGHUP). The
 // signal handler only notes the signal; the message pump then destroys the top-level
-// windows, as closing them would, so that the modal run returns and the platform is shut
-// down as usual; last, the process ends by the same signal, so that whoever sent it sees
-// the program end as it asked.
+// windows (their handlers hear WM_DESTROY as on any close), so that the modal run returns
+// and the platform is shut down as usual; last, the process ends by the same signal, so
+// that whoever sent it sees the program end as it asked.
 #pragma once
 
 namespace platform {
@@ -10,9 +10,6 @@ namespace platform {
 // Installs the handlers, once at start-up. A signal the process was started with ignored
 // (as nohup does for SIGHUP) stays ignored.
 void InstallTerminationHandlers();
-
-// The signal that asked the program to end; 0 if none has.
-int TerminationSignal();
 
 // Ends the process by the signal that asked it to end, with the signal's default action.
 // Returns only if no signal has asked.
