@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -59,6 +61,12 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     // The child goes when the test binary goes, however that ends.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
+    // The program starts as from a desktop, whatever the test binary was started with (a
+    // shell runs background jobs with SIGINT ignored, nohup ignores SIGHUP).
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int ending : {SIGINT, SIGHUP, SIGTERM}) signal(ending, SIG_DFL);
     dup2(stderrFile_, STDERR_FILENO);
     if (options.discardStdout) {
       const int nowhere = open("/dev/null", O_WRONLY);
@@ -92,6 +100,7 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
     const pid_t ended = waitpid(pid_, &raw, WNOHANG);
     if (ended == pid_) {
       status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      if (WIFSIGNALED(raw)) endingSignal_ = WTERMSIG(raw);
       break;
     }
     if (ended < 0 || std::chrono::steady_clock::now() >= deadline) break;
@@ -119,4 +128,26 @@ std::string ChildProcess::Stderr() const {
     offset += length;
   }
   return text;
+}
+
+std::vector<SharedMemorySegment> SharedMemoryCreatedBy(pid_t creator) {
+  // After a header line, one line per segment: key, shmid, perms, size, cpid, ...
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);
+  std::vector<SharedMemorySegment> segments;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    long key = 0;
+    int id = 0;
+    std::string perms;
+    unsigned long size = 0;
+    pid_t createdBy = 0;
+    if (!(fields >> key >> id >> perms >> size >> createdBy) || createdBy != creator) continue;
+    // The permissions are octal; the kernel shows the removal mark (SHM_DEST) among them.
+    constexpr unsigned long RemovalMark = 01000;
+    const bool marked = (std::stoul(perms, nullptr, 8) & RemovalMark) != 0;
+    segments.push_back({id, marked});
+  }
+  return segments;
 }

@@ -32,6 +32,8 @@ class ChildProcess {
   // The exit status once the process has ended, waiting up to `timeout`; a process killed
   // by a signal counts as 128 + the signal. None while it is still running.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  // The signal that ended the process; none while it runs or if it exited by itself.
+  std::optional<int> EndingSignal() const { return endingSignal_; }
 
   // Asks the process to end (SIGTERM), and kills it if it has not ended within a while.
   void Stop();
@@ -42,6 +44,18 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::optional<int> endingSignal_;
   // An unlinked file, so that nothing is left behind however the test ends.
   int stderrFile_ = -1;
 };
+
+// A System V shared-memory segment that a process created and that still exists.
+struct SharedMemorySegment {
+  int id = 0;
+  // Marked for removal: it goes as soon as the last process attached to it lets go, so no
+  // end of its creator can leave it behind.
+  bool markedForRemoval = false;
+};
+
+// The segments the process `creator` made that still exist, from /proc/sysvipc/shm.
+std::vector<SharedMemorySegment> SharedMemoryCreatedBy(pid_t creator);

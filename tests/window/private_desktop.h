@@ -1,26 +1,60 @@
-// The X server and window manager that every window test runs on: a virtual screen of
-// its own, never the user's display, with a real window manager drawing frames.
+// The X servers and window managers the window tests run on: virtual screens of their
+// own, never the user's display, each with a real window manager drawing frames. Every
+// test shares one default desktop; a test that needs another kind of screen starts a
+// desktop of its own for as long as it needs it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
+// An Xvfb server with openbox on it, both ended when the object goes.
+class Desktop {
+ public:
+  // The screen of the default desktop: 1280x1024 in 24-bit true colour.
+  static const std::vector<std::string> DefaultScreen;
+
+  // Starts Xvfb with these options (a screen, extensions to leave out, ...) and openbox
+  // on it, and waits until both are ready. None, and the reason in *why, if either did
+  // not come up.
+  static std::unique_ptr<Desktop> Start(const std::vector<std::string>& serverOptions,
+                                        std::string* why);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // The display name of the server, such as ":5".
+  const std::string& DisplayName() const { return displayName_; }
+
+  // Ends the X server at once, as a crash or the end of a remote session does, with the
+  // clients still connected (the window manager among them). Returns once it has ended.
+  void EndServer();
+  // The server's process, to pause it (SIGSTOP) as a server that hangs would.
+  pid_t ServerPid() const { return server_->pid(); }
+
+ private:
+  Desktop() = default;
+  bool StartServer(const std::vector<std::string>& options, std::string* why);
+  bool StartWindowManager(std::string* why);
+
+  std::string displayName_;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> windowManager_;
+};
+
+// The default desktop, shared by every test of the binary.
 class PrivateDesktop : public testing::Environment {
  public:
   void SetUp() override;
   void TearDown() override;
 
-  // The display name of the running server, such as ":5".
+  // The display name of the default desktop's server.
   static const std::string& DisplayName();
 
  private:
-  void StartServer();
-  void StartWindowManager();
-
-  std::unique_ptr<ChildProcess> server_;
-  std::unique_ptr<ChildProcess> windowManager_;
+  std::unique_ptr<Desktop> desktop_;
 };

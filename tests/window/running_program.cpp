@@ -3,9 +3,12 @@
 #include "private_desktop.h"
 
 RunningProgram::RunningProgram(const DesktopProbe& probe)
+    : RunningProgram(probe, PrivateDesktop::DisplayName()) {}
+
+RunningProgram::RunningProgram(const DesktopProbe& probe, const std::string& displayName)
     : probe_(probe),
       process_(std::make_unique<ChildProcess>(
-          ChildOptions{{QUORVANTEL_BINARY}, {{"DISPLAY", PrivateDesktop::DisplayName()}}, -1})) {}
+          ChildOptions{{QUORVANTEL_BINARY}, {{"DISPLAY", displayName}}, -1})) {}
 
 bool RunningProgram::WaitUntilShown(std::string* why) {
   const bool shown = probe_.WaitFor([&] {

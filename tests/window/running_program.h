@@ -10,8 +10,10 @@
 
 class RunningProgram {
  public:
-  // Starts the program with DISPLAY naming the private desktop.
+  // Starts the program with DISPLAY naming the default private desktop, or another one
+  // (which the probe must be looking at).
   explicit RunningProgram(const DesktopProbe& probe);
+  RunningProgram(const DesktopProbe& probe, const std::string& displayName);
 
   // Waits until the window manager lists the program's window and it is on the screen.
   // False (with the reason in *why) if it never got there.

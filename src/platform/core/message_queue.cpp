@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/clock/clock.h"
+#include "platform/core/termination_request.h"
 #include "platform/core/timers.h"
 #include "platform/core/window_table.h"
 #include "platform/display_setup.h"
@@ -55,6 +56,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   PumpNativeEvents();
+  platform::core::HonourTerminationRequest();
   const bool take = (remove & PM_REMOVE) != 0;
   const Filter filter{window, first, last};
 

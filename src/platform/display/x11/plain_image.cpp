@@ -11,15 +11,11 @@
 namespace platform::display::x11 {
 namespace {
 
-class PlainImage final : public X11Image {
+class PlainImage final : public ScreenImage {
  public:
   PlainImage(std::shared_ptr<Connection> connection, std::vector<std::uint32_t> memory,
              XImage* image)
-      : connection_(std::move(connection)),
-        memory_(std::move(memory)),
-        image_(image),
-        pixels_{memory_.data(), image_->width, image_->height, image_->bytes_per_line / 4,
-                connection_->format()} {}
+      : connection_(std::move(connection)), memory_(std::move(memory)), image_(image) {}
 
   ~PlainImage() override {
     // The memory is the vector's, not Xlib's to free.
@@ -27,7 +23,7 @@ class PlainImage final : public X11Image {
     XDestroyImage(image_);
   }
 
-  raster::Image& Pixels() override { return pixels_; }
+  XImage& Raw() override { return *image_; }
 
   void PutInto(Drawable drawable, GC gc, int x, int y) override {
     XPutImage(connection_->display(), drawable, gc, image_, 0, 0, x, y,
@@ -38,26 +34,33 @@ class PlainImage final : public X11Image {
   std::shared_ptr<Connection> connection_;
   std::vector<std::uint32_t> memory_;
   XImage* image_;
-  raster::Image pixels_;
 };
 
 }  // namespace
 
-std::unique_ptr<X11Image> CreatePlainImage(std::shared_ptr<Connection> connection, int width,
-                                           int height) {
+std::unique_ptr<ScreenImage> CreatePlainImage(std::shared_ptr<Connection> connection, int width,
+                                              int height) {
+  // Rows of whole 32-bit words, whatever the size of a pixel.
+  const int bitsPerPixel = connection->screenFormat().bitsPerPixel;
+  const int wordsPerRow = (width * bitsPerPixel + 31) / 32;
   std::vector<std::uint32_t> memory;
   try {
-    memory.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    memory.resize(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(height));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
   XImage* image = XCreateImage(connection->display(), connection->visual(),
                                static_cast<unsigned>(connection->depth()), ZPixmap, 0,
                                reinterpret_cast<char*>(memory.data()), static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 32, width * 4);
+                               static_cast<unsigned>(height), 32, wordsPerRow * 4);
   if (!image) return nullptr;
-  // The pixels are written as whole 32-bit words in this machine's order; Xlib swaps them
-  // on the way if the server's order differs.
+  if (image->bits_per_pixel != bitsPerPixel) {
+    image->data = nullptr;
+    XDestroyImage(image);
+    return nullptr;
+  }
+  // The pixels are written as whole words (of 32 or 16 bits) in this machine's order; Xlib
+  // swaps them on the way if the server's order differs.
   image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   return std::make_unique<PlainImage>(std::move(connection), std::move(memory), image);
 }

@@ -5,6 +5,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <bit>
+
 #include "platform/display/x11/errors.h"
 #include "platform/display/x11/images.h"
 
@@ -15,15 +17,11 @@ namespace {
 // comes (the window was destroyed under the image, say), and then drawing may go ahead.
 constexpr std::chrono::milliseconds CompletionTimeout{1000};
 
-class SharedImage final : public X11Image {
+class SharedImage final : public ScreenImage {
  public:
   SharedImage(std::shared_ptr<Connection> connection, XImage* image,
               std::unique_ptr<XShmSegmentInfo> segment)
-      : connection_(std::move(connection)),
-        image_(image),
-        segment_(std::move(segment)),
-        pixels_{reinterpret_cast<std::uint32_t*>(segment_->shmaddr), image_->width, image_->height,
-                image_->bytes_per_line / 4, connection_->format()} {}
+      : connection_(std::move(connection)), image_(image), segment_(std::move(segment)) {}
 
   ~SharedImage() override {
     // The server detaches after any copy still queued before the detach request; the
@@ -37,7 +35,7 @@ class SharedImage final : public X11Image {
     XDestroyImage(image_);
   }
 
-  raster::Image& Pixels() override { return pixels_; }
+  XImage& Raw() override { return *image_; }
 
   void WaitUntilWritable() override {
     const ShmSeg segment = segment_->shmseg;
@@ -69,13 +67,12 @@ class SharedImage final : public X11Image {
   XImage* image_;
   // The image points at this, so it must not move.
   std::unique_ptr<XShmSegmentInfo> segment_;
-  raster::Image pixels_;
 };
 
 }  // namespace
 
-std::unique_ptr<X11Image> CreateSharedImage(std::shared_ptr<Connection> connection, int width,
-                                            int height) {
+std::unique_ptr<ScreenImage> CreateSharedImage(std::shared_ptr<Connection> connection, int width,
+                                               int height) {
   Display* display = connection->display();
   // The image keeps a pointer to the segment's description, so it lives on the heap.
   auto segment = std::make_unique<XShmSegmentInfo>();
@@ -83,7 +80,11 @@ std::unique_ptr<X11Image> CreateSharedImage(std::shared_ptr<Connection> connecti
       display, connection->visual(), static_cast<unsigned>(connection->depth()), ZPixmap, nullptr,
       segment.get(), static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!image) return nullptr;
-  if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0) {
+  // The pixels are written as whole words in this machine's order, which the server must
+  // read in the same order, as nothing converts them on the way.
+  const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  if (image->bits_per_pixel != connection->screenFormat().bitsPerPixel ||
+      image->bytes_per_line % 4 != 0 || image->byte_order != nativeOrder) {
     XDestroyImage(image);
     return nullptr;
   }
@@ -100,6 +101,11 @@ std::unique_ptr<X11Image> CreateSharedImage(std::shared_ptr<Connection> connecti
     XDestroyImage(image);
     return nullptr;
   }
+  // Marked for removal as soon as this process is attached, before the server is: the
+  // segment then goes with the last side to let go, so that no end of the program (a
+  // kill, a lost server while the attach waits for its answer) can leave it behind.
+  // Linux lets the server still attach a segment so marked while this process holds it.
+  shmctl(segment->shmid, IPC_RMID, nullptr);
   segment->shmaddr = image->data = static_cast<char*>(address);
   segment->readOnly = False;
 
@@ -110,9 +116,6 @@ std::unique_ptr<X11Image> CreateSharedImage(std::shared_ptr<Connection> connecti
     ErrorTrap trap(display);
     attached = XShmAttach(display, segment.get()) && !trap.Failed();
   }
-  // Both sides are attached now (or the server never will be): marking the segment for
-  // removal at once means that no crash or kill can leave it behind.
-  shmctl(segment->shmid, IPC_RMID, nullptr);
   if (!attached) {
     shmdt(address);
     image->data = nullptr;

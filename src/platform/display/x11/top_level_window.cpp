@@ -23,7 +23,7 @@ Window CreateWindow(const Connection& connection, int width, int height) {
   XSetWindowAttributes attributes{};
   // What the server clears the window to before the program draws shows the dialog
   // colour rather than black.
-  attributes.background_pixel = connection.format().Encode(ButtonFaceColour);
+  attributes.background_pixel = connection.screenFormat().Encode(ButtonFaceColour);
   attributes.border_pixel = 0;
   attributes.event_mask = EventsWanted;
   return XCreateWindow(connection.display(), connection.root(), 0, 0, static_cast<unsigned>(width),

@@ -36,15 +36,35 @@ int BitsPerPixel(Display* display, int depth) {
   return bits;
 }
 
-// Eight contiguous bits.
-bool IsByteMask(unsigned long mask) {
+// Contiguous bits, `fewest` to `most` of them, within the pixel.
+bool IsChannelMask(unsigned long mask, int fewest, int most, int bitsPerPixel) {
   const auto value = static_cast<std::uint32_t>(mask);
-  return value != 0 && value == mask && (value >> std::countr_zero(value)) == 0xFFu;
+  if (value == 0 || value != mask) return false;
+  const std::uint32_t bits = value >> std::countr_zero(value);
+  const int width = std::popcount(bits);
+  return (bits & (bits + 1)) == 0 && width >= fewest && width <= most &&
+         std::countr_zero(value) + width <= bitsPerPixel;
+}
+
+// The top bits of an 8-bit channel value, placed in the channel's mask.
+std::uint32_t Place(unsigned value, std::uint32_t mask) {
+  const int width = std::popcount(mask);
+  return (static_cast<std::uint32_t>(value) >> (8 - width)) << std::countr_zero(mask);
 }
 
 }  // namespace
 
-std::optional<raster::PixelFormat> DefaultVisualFormat(Display* display, std::string* reason) {
+raster::PixelFormat ScreenFormat::DrawingFormat() const {
+  if (DrawnDirectly()) return raster::PixelFormat{redMask, greenMask, blueMask};
+  return raster::PixelFormat{};
+}
+
+std::uint32_t ScreenFormat::Encode(COLORREF colour) const {
+  return Place(GetRValue(colour), redMask) | Place(GetGValue(colour), greenMask) |
+         Place(GetBValue(colour), blueMask);
+}
+
+std::optional<ScreenFormat> DefaultScreenFormat(Display* display, std::string* reason) {
   const int screen = DefaultScreen(display);
   const int depth = DefaultDepth(display, screen);
   XVisualInfo wanted{};
@@ -60,19 +80,25 @@ std::optional<raster::PixelFormat> DefaultVisualFormat(Display* display, std::st
   XFree(info);
 
   const int bitsPerPixel = BitsPerPixel(display, depth);
-  const bool supported = visual.c_class == TrueColor && (depth == 24 || depth == 32) &&
-                         bitsPerPixel == 32 && IsByteMask(visual.red_mask) &&
-                         IsByteMask(visual.green_mask) && IsByteMask(visual.blue_mask);
+  // 32-bit pixels must have 8 bits a channel, as the rasteriser draws them; 16-bit ones
+  // are converted, and are worth it with at least 4 bits a channel.
+  const int fewest = bitsPerPixel == 32 ? 8 : 4;
+  const int most = 8;
+  const bool supported = visual.c_class == TrueColor &&
+                         (bitsPerPixel == 32 || bitsPerPixel == 16) &&
+                         IsChannelMask(visual.red_mask, fewest, most, bitsPerPixel) &&
+                         IsChannelMask(visual.green_mask, fewest, most, bitsPerPixel) &&
+                         IsChannelMask(visual.blue_mask, fewest, most, bitsPerPixel);
   if (!supported) {
     *reason = "the default visual (depth " + std::to_string(depth) + ", class " +
               ClassName(visual.c_class) + ", " + std::to_string(bitsPerPixel) +
-              " bits per pixel) is not supported: it must be TrueColor with 8 bits for each of "
-              "red, green and blue in 32 bits per pixel";
+              " bits per pixel) is not supported: it must be TrueColor, with 8 bits for each of "
+              "red, green and blue in 32 bits per pixel or at least 4 in 16 bits per pixel";
     return std::nullopt;
   }
-  return raster::PixelFormat{static_cast<std::uint32_t>(visual.red_mask),
-                             static_cast<std::uint32_t>(visual.green_mask),
-                             static_cast<std::uint32_t>(visual.blue_mask)};
+  return ScreenFormat{bitsPerPixel, static_cast<std::uint32_t>(visual.red_mask),
+                      static_cast<std::uint32_t>(visual.green_mask),
+                      static_cast<std::uint32_t>(visual.blue_mask)};
 }
 
 }  // namespace platform::display::x11

@@ -1,18 +1,37 @@
 // The one place that decides whether the screen's default visual can be drawn into, and
-// how a colour is packed into one of its pixels.
+// how its pixels are laid out.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/platform_types.h"
 #include "platform/raster/pixel_format.h"
 
 namespace platform::display::x11 {
 
-// The pixel format of the screen's default visual: true colour, 8 bits a channel, 32 bits
-// a pixel. Otherwise none, and *reason says which visual it is and what it lacks.
-std::optional<raster::PixelFormat> DefaultVisualFormat(Display* display, std::string* reason);
+// The pixels of a true-colour screen: 32 bits with 8 bits a channel, which the rasteriser
+// draws into directly, or 16 bits with fewer (5-6-5, 5-5-5), into which each frame is
+// converted from a 32-bit image on its way to the screen.
+struct ScreenFormat {
+  int bitsPerPixel = 32;
+  std::uint32_t redMask = 0x00FF0000;
+  std::uint32_t greenMask = 0x0000FF00;
+  std::uint32_t blueMask = 0x000000FF;
+
+  bool DrawnDirectly() const { return bitsPerPixel == 32; }
+  // The format the rasteriser draws in: the screen's own when it is drawn into directly,
+  // else a 32-bit one to convert from.
+  raster::PixelFormat DrawingFormat() const;
+  // The screen's pixel for a colour: the top bits of each channel.
+  std::uint32_t Encode(COLORREF colour) const;
+};
+
+// The format of the screen's default visual. None if the program cannot draw on it, and
+// *reason says which visual it is and what it lacks.
+std::optional<ScreenFormat> DefaultScreenFormat(Display* display, std::string* reason);
 
 }  // namespace platform::display::x11
