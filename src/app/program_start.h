@@ -3,5 +3,6 @@
 #pragma once
 
 // Returns the process's exit status: 0 once the window has closed, 1 when it could not
-// be created (the reason is on stderr by then).
+// be created (the reason is on stderr by then). Does not return when a signal such as
+// SIGTERM ended the run: the process then ends by that signal.
 int RunProgramOnX11();
