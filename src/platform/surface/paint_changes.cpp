@@ -33,16 +33,12 @@ void PaintRowChanges(std::uint32_t* row, const RowRuns& before, const RowRuns& a
 }  // namespace
 
 bool PaintChanges(raster::Image& image, const DrawingList& before, const DrawingList& after) {
-  const std::optional<RowResolver> was = RowResolver::For(before);
+  std::optional<RowResolver> was = RowResolver::For(before);
   if (!was) return false;
-  const std::optional<RowResolver> will = RowResolver::For(after);
+  std::optional<RowResolver> will = RowResolver::For(after);
   if (!will) return false;
-  RowRuns wasRow;
-  RowRuns willRow;
   for (int y = 0; y < image.height; ++y) {
-    was->Row(y, image.width, wasRow);
-    will->Row(y, image.width, willRow);
-    PaintRowChanges(image.Row(y), wasRow, willRow);
+    PaintRowChanges(image.Row(y), was->Row(y, image.width), will->Row(y, image.width));
   }
   return true;
 }

@@ -52,11 +52,18 @@ std::optional<RowResolver> RowResolver::For(const DrawingList& list) {
   return resolver;
 }
 
-void RowResolver::Row(int y, int width, RowRuns& runs) const {
-  runs.Clear();
-  const auto paint = [&](std::int64_t first, std::int64_t end, std::uint32_t pixel) {
-    runs.Paint(static_cast<int>(std::max<std::int64_t>(first, 0)),
-               static_cast<int>(std::min<std::int64_t>(end, width)), pixel);
+bool RowResolver::Pieces::operator==(const Pieces& other) const {
+  return count == other.count &&
+         std::equal(piece, piece + count, other.piece, [](const Run& a, const Run& b) {
+           return a.first == b.first && a.end == b.end && a.pixel == b.pixel;
+         });
+}
+
+const RowRuns& RowResolver::Row(int y, int width) {
+  Pieces pieces;
+  const auto add = [&](std::int64_t first, std::int64_t end, std::uint32_t pixel) {
+    pieces.piece[pieces.count++] = {static_cast<int>(std::max<std::int64_t>(first, 0)),
+                                    static_cast<int>(std::min<std::int64_t>(end, width)), pixel};
   };
   for (const Prepared& p : ops_) {
     const DrawingOp& op = *p.op;
@@ -65,18 +72,26 @@ void RowResolver::Row(int y, int width, RowRuns& runs) const {
       case DrawingOp::Kind::Box:
         for (const raster::BoxPart& part : p.parts) {
           if (part.rect.top <= y && y < part.rect.bottom) {
-            paint(part.rect.left, part.rect.right, part.outline ? op.outline : op.fill);
+            add(part.rect.left, part.rect.right, part.outline ? op.outline : op.fill);
           }
         }
         break;
       case DrawingOp::Kind::Pie:
         if (!p.pieRows || y < p.box.top || y >= p.box.bottom) break;
         for (const auto& span : (*p.pieRows)[static_cast<std::size_t>(y - p.box.top)]) {
-          paint(span.first + p.box.left, span.last + 1 + p.box.left, op.fill);
+          add(span.first + p.box.left, span.last + 1 + p.box.left, op.fill);
         }
         break;
     }
   }
+  if (resolved_ && pieces == lastPieces_) return runs_;
+  runs_.Clear();
+  for (int i = 0; i < pieces.count; ++i) {
+    runs_.Paint(pieces.piece[i].first, pieces.piece[i].end, pieces.piece[i].pixel);
+  }
+  lastPieces_ = pieces;
+  resolved_ = true;
+  return runs_;
 }
 
 }  // namespace platform::surface

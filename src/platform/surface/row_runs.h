@@ -45,10 +45,19 @@ class RowRuns {
 class RowResolver {
  public:
   static std::optional<RowResolver> For(const DrawingList& list);
-  // What the list leaves in row y of an image `width` pixels wide.
-  void Row(int y, int width, RowRuns& runs) const;
+  // What the list leaves in row y of an image `width` pixels wide; valid until the next
+  // call. Rows are asked for in order, and a row whose pieces are those of the row before
+  // (as in most rows of a frame) costs no painting.
+  const RowRuns& Row(int y, int width);
 
  private:
+  // What one row asks for, in order: at most three pieces for each operation.
+  struct Pieces {
+    static constexpr int Capacity = 3 * RowRuns::MaxOperations;
+    int count = 0;
+    Run piece[Capacity];
+    bool operator==(const Pieces& other) const;
+  };
   struct Prepared {
     const DrawingOp* op;
     raster::PixelRect box;   // normalised
@@ -56,6 +65,9 @@ class RowResolver {
     std::shared_ptr<const raster::PieShapeRowSpans> pieRows;
   };
   std::vector<Prepared> ops_;
+  Pieces lastPieces_;
+  RowRuns runs_;
+  bool resolved_ = false;
 };
 
 }  // namespace platform::surface
