@@ -7,6 +7,13 @@ RunningProgram::RunningProgram(const DesktopProbe& probe)
       process_(std::make_unique<ChildProcess>(
           ChildOptions{{QUORVANTEL_BINARY}, {{"DISPLAY", PrivateDesktop::DisplayName()}}, -1})) {}
 
+RunningProgram::RunningProgram(const DesktopProbe& probe, std::vector<std::string> launcher)
+    : probe_(probe) {
+  launcher.emplace_back(QUORVANTEL_BINARY);
+  process_ = std::make_unique<ChildProcess>(
+      ChildOptions{launcher, {{"DISPLAY", PrivateDesktop::DisplayName()}}, -1});
+}
+
 bool RunningProgram::WaitUntilShown(std::string* why) {
   const bool shown = probe_.WaitFor([&] {
     if (process_->WaitForExit(std::chrono::milliseconds(0))) return true;

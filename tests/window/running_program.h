@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "desktop_probe.h"
@@ -12,6 +13,9 @@ class RunningProgram {
  public:
   // Starts the program with DISPLAY naming the private desktop.
   explicit RunningProgram(const DesktopProbe& probe);
+  // The same, started through another program that runs it (a memory checker, say):
+  // `launcher` and its arguments come first, then the program.
+  RunningProgram(const DesktopProbe& probe, std::vector<std::string> launcher);
 
   // Waits until the window manager lists the program's window and it is on the screen.
   // False (with the reason in *why) if it never got there.
