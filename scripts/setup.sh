@@ -4,8 +4,9 @@
 # Packages every build needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev)
 # Packages the tests need besides: the test framework, a private X server, a window
-# manager, and a way to type into a window.
-TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool)
+# manager, ways to type into a window (a tool, and the XTEST extension for the tests' own
+# input), and a memory checker.
+TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind)
 
 missing_packages() {
   local package

@@ -50,6 +50,10 @@ Atom DesktopProbe::AtomNamed(const char* name) const {
   return XInternAtom(display_, name, False);
 }
 
+long DesktopProbe::AtomValue(const char* name) const {
+  return static_cast<long>(AtomNamed(name));
+}
+
 std::vector<long> DesktopProbe::Longs(Window window, const char* property) const {
   Atom type = None;
   int format = 0;
@@ -162,18 +166,39 @@ std::optional<SizeLimits> DesktopProbe::SizeLimitsOf(Window window) const {
   return SizeLimits{hints.min_width, hints.min_height, hints.max_width, hints.max_height};
 }
 
+std::optional<WindowSize> DesktopProbe::SizeOf(Window window) const {
+  Window root = None;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (!XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth)) {
+    return std::nullopt;
+  }
+  return WindowSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::optional<std::vector<platform::raster::Rgb>> DesktopProbe::Screenshot(Window window) const {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
-  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  return Screenshot(window, ScreenRect{0, 0, attributes.width, attributes.height});
+}
+
+std::optional<std::vector<platform::raster::Rgb>> DesktopProbe::Screenshot(Window window,
+                                                                           ScreenRect area) const {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
+  XImage* image =
+      XGetImage(display_, window, area.left, area.top, static_cast<unsigned>(area.width),
+                static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   const Visual* visual = attributes.visual;
   std::vector<platform::raster::Rgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(attributes.width) *
-                 static_cast<std::size_t>(attributes.height));
-  for (int y = 0; y < attributes.height; ++y) {
-    for (int x = 0; x < attributes.width; ++x) {
+  pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       pixels.push_back({Channel(pixel, visual->red_mask), Channel(pixel, visual->green_mask),
                         Channel(pixel, visual->blue_mask)});

@@ -35,6 +35,12 @@ struct Extents {
   int bottom = 0;
 };
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 struct SizeLimits {
   int minWidth = 0;
   int minHeight = 0;
@@ -68,6 +74,8 @@ class DesktopProbe {
   WindowId FocusedWindow() const;
   // The client area on the screen.
   ScreenRect ClientRect(WindowId window) const;
+  // The size of the window itself, as the server has it (XGetGeometry); none once it is gone.
+  std::optional<WindowSize> SizeOf(WindowId window) const;
   // _NET_FRAME_EXTENTS; none until the window manager has set them.
   std::optional<Extents> FrameExtents(WindowId window) const;
   // The minimum and maximum size in WM_NORMAL_HINTS; none unless it has both.
@@ -76,9 +84,14 @@ class DesktopProbe {
   std::optional<ScreenRect> WorkArea() const;
   // The colours of the client area, row by row; none if the window cannot be read.
   std::optional<std::vector<platform::raster::Rgb>> Screenshot(WindowId window) const;
+  // The same for one part of the client area, in the window's own coordinates.
+  std::optional<std::vector<platform::raster::Rgb>> Screenshot(WindowId window,
+                                                               ScreenRect area) const;
 
   // Asks for another size of the window the way a client does, with ConfigureWindow.
   void RequestSize(WindowId window, int width, int height) const;
+  // The atom of that name, for the data of client messages.
+  long AtomValue(const char* name) const;
   // A client message to the root window, as pagers and taskbars send them.
   void SendToRoot(WindowId window, const char* messageType, std::array<long, 5> data) const;
   // Returns once the window manager has handled everything sent to it before.

@@ -5,10 +5,12 @@
 RunningProgram::RunningProgram(const DesktopProbe& probe)
     : RunningProgram(probe, PrivateDesktop::DisplayName()) {}
 
-RunningProgram::RunningProgram(const DesktopProbe& probe, const std::string& displayName)
-    : probe_(probe),
-      process_(std::make_unique<ChildProcess>(
-          ChildOptions{{QUORVANTEL_BINARY}, {{"DISPLAY", displayName}}, -1})) {}
+RunningProgram::RunningProgram(const DesktopProbe& probe, const std::string& displayName,
+                               std::vector<std::string> launcher)
+    : probe_(probe) {
+  launcher.emplace_back(QUORVANTEL_BINARY);
+  process_ = std::make_unique<ChildProcess>(ChildOptions{launcher, {{"DISPLAY", displayName}}, -1});
+}
 
 bool RunningProgram::WaitUntilShown(std::string* why) {
   const bool shown = probe_.WaitFor([&] {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "desktop_probe.h"
@@ -13,7 +14,10 @@ class RunningProgram {
   // Starts the program with DISPLAY naming the default private desktop, or another one
   // (which the probe must be looking at).
   explicit RunningProgram(const DesktopProbe& probe);
-  RunningProgram(const DesktopProbe& probe, const std::string& displayName);
+  // Started through `launcher` if given: another program that runs it (a memory checker,
+  // say), whose arguments come first, then the program.
+  RunningProgram(const DesktopProbe& probe, const std::string& displayName,
+                 std::vector<std::string> launcher = {});
 
   // Waits until the window manager lists the program's window and it is on the screen.
   // False (with the reason in *why) if it never got there.

@@ -4,7 +4,6 @@
 #include "platform/display/x11/event_translation.h"
 #include "platform/display/x11/frame_extents.h"
 #include "platform/display/x11/images.h"
-#include "platform/display/x11/window_hints.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -43,6 +42,7 @@ TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, const std
     : connection_(std::move(connection)),
       window_(CreateWindow(*connection_, clientWidth, clientHeight)),
       gc_(XCreateGC(connection_->display(), window_, 0, nullptr)),
+      sizeStates_(SizeStates::Intern(connection_->display())),
       clientWidth_(clientWidth),
       clientHeight_(clientHeight) {
   Display* display = connection_->display();
@@ -117,6 +117,14 @@ void TopLevelWindow::Present(NativeImage& image, int x, int y) {
 }
 
 std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
+  // The window keeps its size and frame: a full-screen or maximised state that the window
+  // manager grants someone's request for is handed straight back.
+  if (event.type == PropertyNotify && event.xproperty.atom == sizeStates_.netWmState &&
+      event.xproperty.state == PropertyNewValue) {
+    LeaveSizeStates(connection_->display(), connection_->root(), window_, sizeStates_);
+    XFlush(connection_->display());
+    return std::nullopt;
+  }
   std::optional<NativeEvent> native = TranslateEvent(event, connection_->atoms());
   if (!native) return std::nullopt;
   // The window manager may say the same about the focus more than once.

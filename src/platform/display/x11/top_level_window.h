@@ -9,6 +9,7 @@
 
 #include "platform/display/display_backend.h"
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/window_hints.h"
 
 namespace platform::display::x11 {
 
@@ -36,6 +37,7 @@ class TopLevelWindow final : public NativeWindow {
   std::shared_ptr<Connection> connection_;
   Window window_;
   GC gc_;
+  SizeStates sizeStates_;
   int clientWidth_;
   int clientHeight_;
   bool frameRequested_ = false;

@@ -4,7 +4,10 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 #include "platform/display/x11/properties.h"
@@ -19,6 +22,10 @@ constexpr long MotifFunctionMove = 1L << 2;
 constexpr long MotifFunctionClose = 1L << 5;
 constexpr long MotifDecorationTitle = 1L << 3;
 constexpr long MotifDecorationMenu = 1L << 4;
+
+// _NET_WM_STATE requests: the action, and who asks.
+constexpr long NetWmStateRemove = 0;
+constexpr long SourceApplication = 1;
 
 void SetText(Display* display, Window window, Atom property, Atom type, const std::string& text) {
   XChangeProperty(display, window, property, type, 8, PropModeReplace,
@@ -101,6 +108,35 @@ void SetSizeHints(Display* display, Window window, int clientWidth, int clientHe
     hints.height = clientHeight;
   }
   XSetWMNormalHints(display, window, &hints);
+}
+
+SizeStates SizeStates::Intern(Display* display) {
+  // The order of the names is the order of the members.
+  std::array names{"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                   "_NET_WM_STATE_MAXIMIZED_HORZ"};
+  std::array<Atom, std::size(names)> atoms{};
+  XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
+               atoms.data());
+  static_assert(sizeof(SizeStates) == sizeof atoms, "one name for each member");
+  return SizeStates{atoms[0], atoms[1], atoms[2], atoms[3]};
+}
+
+void LeaveSizeStates(Display* display, Window root, Window window, const SizeStates& states) {
+  const std::vector<long> current = ReadLongs(display, window, states.netWmState, XA_ATOM);
+  for (Atom state : {states.fullscreen, states.maximizedVert, states.maximizedHorz}) {
+    if (std::find(current.begin(), current.end(), static_cast<long>(state)) == current.end()) {
+      continue;
+    }
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = states.netWmState;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = NetWmStateRemove;
+    request.xclient.data.l[1] = static_cast<long>(state);
+    request.xclient.data.l[3] = SourceApplication;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  }
 }
 
 }  // namespace platform::display::x11

@@ -25,4 +25,20 @@ struct FramePosition {
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,
                   std::optional<FramePosition> position);
 
+// The states of _NET_WM_STATE that take a window off its own size and frame: full screen
+// and maximised either way.
+struct SizeStates {
+  Atom netWmState;
+  Atom fullscreen;
+  Atom maximizedVert;
+  Atom maximizedHorz;
+
+  static SizeStates Intern(Display* display);
+};
+
+// Asks the window manager to take the window out of any of those states that its
+// _NET_WM_STATE lists. Some window managers make any normal window full-screen when asked,
+// fixed size or not: it then loses its frame and moves to the corner of the screen.
+void LeaveSizeStates(Display* display, Window root, Window window, const SizeStates& states);
+
 }  // namespace platform::display::x11
