@@ -3,14 +3,9 @@
 // screen; a screen the program cannot draw on is refused in one line before any window
 // appears.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <sstream>
-
-#include "png_file.h"
 #include "private_desktop.h"
+#include "reference_frame.h"
 #include "running_program.h"
 
 namespace {
@@ -43,63 +38,28 @@ void PrintTo(const Screen& screen, std::ostream* out) {
   *out << screen.name;
 }
 
-std::string Describe(const Rgb& colour) {
-  std::ostringstream text;
-  text << "(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
-  return text.str();
-}
-
-class DrawableScreen : public testing::TestWithParam<Screen> {
- protected:
-  void SetUp() override {
-    char directory[] = "/tmp/window-tests-screens-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    directory_ = directory;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string directory_;
-};
+class DrawableScreen : public testing::TestWithParam<Screen> {};
 
 TEST_P(DrawableScreen, FirstRestShowsTheFrameOfOffsetZero) {
   const Screen& screen = GetParam();
-  const std::string path = directory_ + "/offset0.png";
-  std::string errors;
-  ASSERT_EQ(RunToEnd({QUORVANTEL_FRAME_BINARY, "0", path}, &errors), 0) << errors;
-  std::optional<RgbImage> expected = ReadPng(path);
-  ASSERT_TRUE(expected) << "cannot read " << path;
+  std::string why;
+  std::optional<RgbImage> expected = FrameToolPicture("0", &why);
+  ASSERT_TRUE(expected) << why;
   for (Rgb& pixel : expected->pixels) pixel = screen.precision.Reduce(pixel);
 
-  std::string why;
   std::unique_ptr<Desktop> desktop = Desktop::Start(screen.serverOptions, &why);
   ASSERT_TRUE(desktop) << why;
   DesktopProbe probe(desktop->DisplayName());
   RunningProgram program(probe, desktop->DisplayName());
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
-
-  // Until the program has drawn, the server shows the window's background colour.
-  const Rgb background = screen.precision.Reduce(ButtonFace);
-  std::vector<Rgb> shown;
-  ASSERT_TRUE(probe.WaitFor([&] {
-    std::optional<std::vector<Rgb>> shot = probe.Screenshot(program.window());
-    if (!shot) return false;
-    shown = std::move(*shot);
-    return std::any_of(shown.begin(), shown.end(), [&](Rgb pixel) { return pixel != background; });
-  })) << "the client area never showed anything but the button face";
+  const std::optional<std::vector<Rgb>> shown =
+      FirstDrawnPicture(probe, program.window(), screen.precision.Reduce(ButtonFace));
+  ASSERT_TRUE(shown) << "the client area never showed anything but the button face";
 
   const ScreenRect client = probe.ClientRect(program.window());
   ASSERT_EQ(client.width, expected->width);
   ASSERT_EQ(client.height, expected->height);
-  int wrong = 0;
-  std::ostringstream firstWrong;
-  for (std::size_t at = 0; at < shown.size(); ++at) {
-    if (shown[at] == expected->pixels[at]) continue;
-    if (++wrong <= 5) {
-      firstWrong << "\n  (" << at % client.width << ", " << at / client.width << "): shown "
-                 << Describe(shown[at]) << ", expected " << Describe(expected->pixels[at]);
-    }
-  }
-  EXPECT_EQ(wrong, 0) << "pixels differ, the first:" << firstWrong.str();
+  EXPECT_EQ(PictureDifferences(*shown, *expected), "");
   EXPECT_EQ(SharedMemoryCreatedBy(program.process().pid()).empty(), !screen.sharedMemory);
 }
 

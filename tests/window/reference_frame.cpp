@@ -1,0 +1,70 @@
+#include "reference_frame.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "running_program.h"
+
+using platform::raster::Rgb;
+
+namespace {
+
+std::string Describe(const Rgb& colour) {
+  std::ostringstream text;
+  text << "(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
+  return text.str();
+}
+
+}  // namespace
+
+std::optional<RgbImage> FrameToolPicture(const std::string& offset, std::string* why) {
+  char directory[] = "/tmp/window-tests-frame-XXXXXX";
+  if (!mkdtemp(directory)) {
+    *why = "cannot make a scratch directory in /tmp";
+    return std::nullopt;
+  }
+  const std::string path = std::string(directory) + "/frame.png";
+  std::string errors;
+  std::optional<RgbImage> picture;
+  if (RunToEnd({QUORVANTEL_FRAME_BINARY, offset, path}, &errors) != 0) {
+    *why = "the frame tool failed: " + errors;
+  } else if (!(picture = ReadPng(path))) {
+    *why = "cannot read " + path;
+  }
+  std::filesystem::remove_all(directory);
+  return picture;
+}
+
+std::optional<std::vector<Rgb>> FirstDrawnPicture(const DesktopProbe& probe, WindowId window,
+                                                  Rgb background) {
+  std::vector<Rgb> shown;
+  const bool drawn = probe.WaitFor([&] {
+    std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
+    if (!shot) return false;
+    shown = std::move(*shot);
+    return std::any_of(shown.begin(), shown.end(), [&](Rgb pixel) { return pixel != background; });
+  });
+  if (!drawn) return std::nullopt;
+  return shown;
+}
+
+std::string PictureDifferences(const std::vector<Rgb>& shown, const RgbImage& expected) {
+  if (shown.size() != expected.pixels.size()) {
+    return "the window shows " + std::to_string(shown.size()) + " pixels, the picture has " +
+           std::to_string(expected.pixels.size());
+  }
+  int wrong = 0;
+  std::ostringstream first;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    if (shown[at] == expected.pixels[at]) continue;
+    if (++wrong <= 5) {
+      first << "\n  (" << at % expected.width << ", " << at / expected.width << "): shown "
+            << Describe(shown[at]) << ", expected " << Describe(expected.pixels[at]);
+    }
+  }
+  if (wrong == 0) return "";
+  return std::to_string(wrong) + " pixels differ, the first:" + first.str();
+}

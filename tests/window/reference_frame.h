@@ -1,0 +1,22 @@
+// Comparing what the window shows with the picture the frame tool draws.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_probe.h"
+#include "png_file.h"
+
+// The frame tool's picture for the split offset, from a scratch directory it leaves
+// behind no trace of; none, with the reason in *why, if the tool failed.
+std::optional<RgbImage> FrameToolPicture(const std::string& offset, std::string* why);
+
+// The window's client area once the program has drawn into it: until then the server
+// shows the window's background colour. None if that never changed.
+std::optional<std::vector<platform::raster::Rgb>> FirstDrawnPicture(
+    const DesktopProbe& probe, WindowId window, platform::raster::Rgb background);
+
+// Empty when the pictures are the same; otherwise how many pixels differ and the first few.
+std::string PictureDifferences(const std::vector<platform::raster::Rgb>& shown,
+                               const RgbImage& expected);
