@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "memory_display_fixture.h"
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/trace/event_trace.h"
 #include "platform/windowing.h"
 
 namespace {
@@ -262,6 +264,37 @@ TEST_F(ProgramRun, PlaysUntilEscapeAndReturnsZero) {
   // Every tick presents once, after the first paint of the button face.
   EXPECT_GT(presentsSeen, 40);
   EXPECT_EQ(display->OpenWindows(), 0);
+}
+
+// What a bench build records: every tick, every image that reached the display, and the
+// sleeps, the rest among them.
+TEST_F(ProgramRun, TraceRecorderHearsEveryTickPresentAndSleep) {
+  struct Counting : platform::trace::TraceRecorder {
+    std::map<platform::trace::TraceEvent, int> count;
+    std::vector<std::int64_t> sleeps;
+    void Record(platform::trace::TraceEvent event, std::int64_t, std::int64_t value) override {
+      ++count[event];
+      if (event == platform::trace::TraceEvent::SleepBegan && value != 1) sleeps.push_back(value);
+    }
+  } recorder;
+  platform::trace::UseTraceRecorder(&recorder);
+  int ticks = 0;
+  int presents = 0;
+  clock.OnSleep([&](std::int64_t) {
+    if (clock.NowMs() >= 1500 && display->Window() && presents == 0) {
+      presents = display->Window()->presents;
+      ticks = static_cast<int>(recorder.count[platform::trace::TraceEvent::TickDelivered]);
+      display->PressKey(VK_ESCAPE);
+    }
+  });
+  EXPECT_EQ(ProgramMain(), 0);
+  platform::trace::UseTraceRecorder(nullptr);
+  using platform::trace::TraceEvent;
+  EXPECT_GT(ticks, 40);
+  EXPECT_EQ(recorder.count[TraceEvent::ImagePresented], presents);
+  EXPECT_EQ(presents, ticks + 1);  // the first paint of the button face, then one a tick
+  EXPECT_EQ(recorder.count[TraceEvent::SleepBegan], recorder.count[TraceEvent::SleepEnded]);
+  EXPECT_EQ(recorder.sleeps, std::vector<std::int64_t>{RestPauseMs});
 }
 
 TEST_F(ProgramRun, CentredOnTheWorkAreaCountingTheFrame) {
