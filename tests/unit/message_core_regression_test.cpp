@@ -1,0 +1,69 @@
+// Faults the message-core fuzzer found in the window table, the queue and the dialog
+// toolkit, each on the smallest set-up that shows it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "memory_display_fixture.h"
+#include "platform/core/window_table.h"
+#include "platform/dialog/dialog_state.h"
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windowing.h"
+
+namespace {
+
+// What the handlers do with the messages they are given; set by each test.
+std::function<void(HWND, UINT)> react;
+
+LRESULT ReactingHandler(HWND window, UINT message, WPARAM, LPARAM) {
+  if (react) react(window, message);
+  return 0;
+}
+
+class MessageCoreRegression : public MemoryDisplayTest {
+ public:
+  ~MessageCoreRegression() override { react = nullptr; }
+
+  // A dialog whose handler is attached as the modal run attaches it.
+  static HWND NewDialog() {
+    const HWND dialog = CreateDialogWindow(0, "regression", 0, 0, 32, 32, WS_SYSMENU, 0);
+    platform::dialog::FindDialog(dialog)->handler = ReactingHandler;
+    return dialog;
+  }
+
+  // A window of the table whose parent is no longer a window.
+  static bool AnyOrphan() {
+    return platform::core::FindFirstWindow([](const platform::core::WindowRecord& record) {
+             return record.parent != 0 && !IsWindow(record.parent);
+           }) != nullptr;
+  }
+};
+
+// A dialog gathers the children it destroys after its WM_DESTROY; a control added to it
+// later, while one of its controls is destroyed or in its own WM_NCDESTROY, used to
+// outlive it.
+TEST_F(MessageCoreRegression, ADialogOnItsWayOutTakesNoNewControls) {
+  struct Case {
+    const char* name;
+    bool controlActs;  // else the dialog's handler acts
+    UINT message;
+  };
+  for (const Case& c : {Case{"while a control is destroyed", true, WM_DESTROY},
+                        Case{"in the dialog's WM_NCDESTROY", false, WM_NCDESTROY}}) {
+    SCOPED_TRACE(c.name);
+    const HWND dialog = NewDialog();
+    const HWND control = AddDrawingSurface(dialog, 1, "", 0, 0, 8, 8, 0, 0, ReactingHandler);
+    ASSERT_NE(control, 0u);
+    HWND added = 0;
+    react = [&](HWND window, UINT message) {
+      if (window == (c.controlActs ? control : dialog) && message == c.message && !added) {
+        added = AddDrawingSurface(dialog, 2, "", 0, 0, 8, 8, 0, 0, nullptr);
+      }
+    };
+    DestroyWindow(dialog);
+    EXPECT_FALSE(IsWindow(added));
+    EXPECT_FALSE(AnyOrphan());
+  }
+}
+
+}  // namespace
