@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "memory_display_fixture.h"
 #include "platform/core/window_table.h"
@@ -64,6 +65,23 @@ TEST_F(MessageCoreRegression, ADialogOnItsWayOutTakesNoNewControls) {
     EXPECT_FALSE(IsWindow(added));
     EXPECT_FALSE(AnyOrphan());
   }
+}
+
+// The modal run's direct WM_SIZE used to reach a handler that had ended its window in
+// WM_INITDIALOG.
+TEST_F(MessageCoreRegression, AWindowEndedInItsInitialisationIsToldNothingMore) {
+  const HWND dialog = CreateDialogWindow(0, "regression", 0, 0, 32, 32, WS_SYSMENU, 0);
+  std::vector<UINT> afterEnd;
+  react = [&](HWND window, UINT message) {
+    if (message == WM_INITDIALOG) {
+      DestroyWindow(window);
+    } else if (!IsWindow(window)) {
+      afterEnd.push_back(message);
+    }
+  };
+  RunDialogModal(dialog, ReactingHandler, nullptr);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(afterEnd.empty());
 }
 
 }  // namespace

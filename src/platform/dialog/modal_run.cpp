@@ -5,7 +5,10 @@
 
 int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {
   // The two direct calls come first, while the window is still hidden (or missing).
+  const bool hadWindow = IsWindow(dialog);
   handler(dialog, WM_INITDIALOG, static_cast<WPARAM>(dialog), 0);
+  // A handler that ended its window there is told nothing more about it.
+  if (hadWindow && !IsWindow(dialog)) return -1;
   const SIZE client = GetDialogClientSize(dialog);
   handler(dialog, WM_SIZE, SIZE_RESTORED,
           MAKELPARAM(static_cast<unsigned>(client.cx), static_cast<unsigned>(client.cy)));
