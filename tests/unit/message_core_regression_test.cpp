@@ -84,4 +84,17 @@ TEST_F(MessageCoreRegression, AWindowEndedInItsInitialisationIsToldNothingMore) 
   EXPECT_TRUE(afterEnd.empty());
 }
 
+// A timer set by the handler while its window was being destroyed used to outlive it.
+TEST_F(MessageCoreRegression, TimersSetDuringDestructionGoWithTheWindow) {
+  for (UINT setOn : {WM_DESTROY, WM_NCDESTROY}) {
+    SCOPED_TRACE(setOn == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY");
+    const HWND dialog = NewDialog();
+    react = [&](HWND window, UINT message) {
+      if (message == setOn) SetTimer(window, 5, 20, nullptr);
+    };
+    DestroyWindow(dialog);
+    EXPECT_FALSE(KillTimer(dialog, 5));
+  }
+}
+
 }  // namespace
