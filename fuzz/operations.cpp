@@ -194,9 +194,13 @@ void AddBareWindow(const Params& p, HWND self) {
 }
 
 void AttachHandler(const Params& p, HWND self) {
-  if (auto* state = platform::dialog::FindDialog(PickWindow(p[0], self))) {
-    state->handler = (p[1] & 1) ? FuzzDialogProc : nullptr;
-  }
+  const HWND dialog = PickWindow(p[0], self);
+  auto* state = platform::dialog::FindDialog(dialog);
+  if (!state) return;
+  state->handler = (p[1] & 1) ? FuzzDialogProc : nullptr;
+  // A handler attached to a dialog on its way out comes after its WM_DESTROY.
+  const platform::core::WindowRecord* record = platform::core::FindWindowRecord(dialog);
+  if (record && record->destroying) world.destroyed.insert(dialog);
 }
 
 void Post(const Params& p, HWND self) {

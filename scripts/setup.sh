@@ -6,6 +6,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # Packages the tests need besides: the test framework, a private X server, a window
 # manager, and a way to type into a window.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool)
+# Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer
+# and the sanitizers (clang only recommends them, and recommendations are not installed).
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 missing_packages() {
   local package
