@@ -97,4 +97,18 @@ TEST_F(MessageCoreRegression, TimersSetDuringDestructionGoWithTheWindow) {
   }
 }
 
+// A WM_NCDESTROY sent or posted to a live dialog used to make the toolkit forget it: its
+// surfaces were gone and it could no longer be ended.
+TEST_F(MessageCoreRegression, AStrayNcDestroyMessageLeavesTheDialogWorking) {
+  const HWND dialog = NewDialog();
+  ASSERT_NE(AddDrawingSurface(dialog, 1, "", 0, 0, 8, 8, 0, 0, nullptr), 0u);
+  SendMessageA(dialog, WM_NCDESTROY, 0, 0);
+  PostMessageA(dialog, WM_NCDESTROY, 0, 0);
+  MSG message;
+  while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_NE(platform::dialog::FindSurface(dialog, 1), nullptr);
+  EXPECT_TRUE(EndDialogWindow(dialog, 0));
+  EXPECT_FALSE(IsWindow(dialog));
+}
+
 }  // namespace
