@@ -53,13 +53,11 @@ void Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT React(HWND window, UINT message) {
   if (world.quiet || world.handlerDepth > MaxReactionDepth) return 0;
   LRESULT result = 0;
-  // By index: a reaction may add nothing, but the vector is not touched while this runs.
-  for (std::size_t i = 0; i < world.reactions.size(); ++i) {
-    Reaction& reaction = world.reactions[i];
+  // The reactions are fixed for the run; only their counts change, also in nested calls.
+  for (Reaction& reaction : world.reactions) {
     if (reaction.trigger != message || reaction.firesLeft <= 0) continue;
     --reaction.firesLeft;
-    const Params params = reaction.params;
-    if (RunOperation(reaction.operation, params, window)) result = 1;
+    if (RunOperation(reaction.operation, reaction.params, window)) result = 1;
   }
   return result;
 }

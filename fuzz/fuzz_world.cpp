@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_check.h"
+#include "platform/core/window_table.h"
 #include "platform/windowing.h"
 
 namespace fuzz {
@@ -27,8 +28,10 @@ bool IsKnown(HWND window) {
 }
 
 void CheckPeekedTick(const MSG& message) {
-  FUZZ_CHECK(IsWindow(message.hwnd), "a tick is queued for a window that no longer exists");
-  FUZZ_CHECK(!world.destroyed.contains(message.hwnd),
+  const platform::core::WindowRecord* record = platform::core::FindWindowRecord(message.hwnd);
+  FUZZ_CHECK(record, "a tick is queued for a window that no longer exists");
+  // Whether or not its handler has seen WM_DESTROY.
+  FUZZ_CHECK(!record->destroying && !world.destroyed.contains(message.hwnd),
              "a tick is queued for a window after its WM_DESTROY");
   const auto timer = world.timers.find({message.hwnd, message.wParam});
   FUZZ_CHECK(timer != world.timers.end(), "a tick is queued for a timer that is not set");

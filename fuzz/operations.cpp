@@ -1,8 +1,7 @@
 #include "operations.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 
