@@ -111,4 +111,20 @@ TEST_F(MessageCoreRegression, AStrayNcDestroyMessageLeavesTheDialogWorking) {
   EXPECT_FALSE(IsWindow(dialog));
 }
 
+// Ending a dialog sends it WM_CLOSE; a handler that ends its dialog on WM_CLOSE used to
+// start the ending again inside itself, without end.
+TEST_F(MessageCoreRegression, EndingADialogFromItsCloseEndsItOnce) {
+  const HWND dialog = NewDialog();
+  int closes = 0;
+  react = [&](HWND window, UINT message) {
+    if (message == WM_CLOSE && ++closes < 100) EndDialogWindow(window, 3);
+  };
+  int result = 0;
+  platform::dialog::FindDialog(dialog)->result = &result;
+  EXPECT_TRUE(EndDialogWindow(dialog, 7));
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(result, 7);  // the ending that was asked for first
+}
+
 }  // namespace

@@ -38,6 +38,10 @@ int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {
 BOOL EndDialogWindow(HWND dialog, int result) {
   platform::dialog::DialogState* state = platform::dialog::FindDialog(dialog);
   if (!state) return FALSE;
+  // Asked again while it is under way (from the handler's WM_CLOSE, say): the first ending
+  // goes on to destroy the window, with its result.
+  if (state->ending) return TRUE;
+  state->ending = true;
   SendMessageA(dialog, WM_CLOSE, 0, 0);
   if ((state = platform::dialog::FindDialog(dialog)) && state->result) *state->result = result;
   DestroyWindow(dialog);
