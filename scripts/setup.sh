@@ -7,6 +7,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # manager, ways to type into a window (a tool, and the XTEST extension for the tests' own
 # input), and a memory checker.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind)
+# Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer
+# and the sanitizers (clang only recommends them, and recommendations are not installed).
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 missing_packages() {
   local package

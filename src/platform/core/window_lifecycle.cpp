@@ -56,5 +56,7 @@ BOOL DestroyWindow(HWND window) {
   }
   SendMessageA(window, WM_NCDESTROY, 0, 0);
   RemoveWindow(window);
+  // Timers that its handler set while it was being destroyed go with it.
+  KillTimersOf(window);
   return TRUE;
 }

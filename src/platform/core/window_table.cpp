@@ -13,6 +13,13 @@ HWND lastHandle = 0x100;
 }  // namespace
 
 HWND AddWindow(WindowRequest request) {
+  // A child needs a parent that stays: one that is being destroyed has already gathered the
+  // children it destroys, and a later one would outlive it.
+  WindowRecord* parent = nullptr;
+  if (request.parent != 0) {
+    parent = FindWindowRecord(request.parent);
+    if (!parent || parent->destroying) return 0;
+  }
   auto record = std::make_unique<WindowRecord>();
   record->handle = ++lastHandle;
   record->parent = request.parent;
@@ -21,9 +28,7 @@ HWND AddWindow(WindowRequest request) {
   record->controlId = request.controlId;
   record->rect = request.rect;
   record->native = std::move(request.native);
-  if (WindowRecord* parent = FindWindowRecord(request.parent)) {
-    parent->children.push_back(record->handle);
-  }
+  if (parent) parent->children.push_back(record->handle);
   HWND handle = record->handle;
   windows.emplace(handle, std::move(record));
   return handle;

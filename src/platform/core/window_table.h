@@ -39,6 +39,7 @@ struct WindowRequest {
   std::unique_ptr<display::NativeWindow> native;
 };
 
+// 0 when the parent named is not a window or is being destroyed.
 HWND AddWindow(WindowRequest request);
 WindowRecord* FindWindowRecord(HWND window);
 // Takes the record out of the table; the handle names no window from then on.

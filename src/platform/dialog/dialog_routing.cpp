@@ -53,7 +53,12 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       }
       break;
     case WM_NCDESTROY:
-      ForgetDialog(dialog);
+      // Only the window's own end releases what the toolkit holds for it; a WM_NCDESTROY
+      // that someone sent or posted leaves a working dialog.
+      if (const core::WindowRecord* record = core::FindWindowRecord(dialog);
+          record && record->destroying) {
+        ForgetDialog(dialog);
+      }
       return 0;
     default:
       break;

@@ -17,7 +17,8 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
 // given to EndDialogWindow is stored in *result when result is not null.
 int RunDialogModal(HWND dialog, DLGPROC handler, int* result);
 
-// WM_CLOSE to the window, the result stored, then the window destroyed.
+// WM_CLOSE to the window, the result stored, then the window destroyed. Called again while
+// that is under way, it does nothing more.
 BOOL EndDialogWindow(HWND dialog, int result);
 
 // The client area's size; 0 x 0 when there is no such window.

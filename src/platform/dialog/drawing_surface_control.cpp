@@ -38,7 +38,8 @@ HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, in
   using namespace platform;
   dialog::DialogState* state = dialog::FindDialog(dialog);
   const core::WindowRecord* top = core::FindWindowRecord(dialog);
-  if (!state || !top || !top->native || width < 1 || height < 1) return 0;
+  // A dialog on its way out takes no new controls (see AddWindow).
+  if (!state || !top || !top->native || top->destroying || width < 1 || height < 1) return 0;
 
   std::unique_ptr<display::NativeImage> image = top->native->CreateImage(width, height);
   if (!image) return 0;
