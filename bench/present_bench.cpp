@@ -36,19 +36,25 @@ void BM_ComposeAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeAndPresent)->UseRealTime();
 
-void BM_ClearOnly(benchmark::State& state) {
+// Filling the window's image with one colour (it alternates, so every pixel is written),
+// with and without presenting each fill: what writing into an image costs once the server
+// has just read it, against the same writes into an image the server has left alone.
+void BM_FillImage(benchmark::State& state) {
   platform::UseDisplayBackend(platform::display::MakeX11Backend());
   OpenHiddenMainWindow();
   ShowWindow(MainWindowHandle, SW_SHOW);
+  const bool present = state.range(0) != 0;
+  bool white = false;
   for (auto _ : state) {
+    white = !white;
     AttachSurface(MainWindowHandle, IDC_SURFACE, true);
-    ClearSurface(RGB(255, 255, 255));
-    if (state.range(0)) PresentSurface();
+    ClearSurface(white ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    if (present) PresentSurface();
   }
   CloseMainWindow();
   platform::ShutDownPlatform();
 }
-BENCHMARK(BM_ClearOnly)->UseRealTime()->Arg(0)->Arg(1);
+BENCHMARK(BM_FillImage)->UseRealTime()->ArgName("presented")->Arg(0)->Arg(1);
 
 }  // namespace
 
