@@ -24,10 +24,10 @@ void BM_ComposeAndPresent(benchmark::State& state) {
     return;
   }
   ShowWindow(MainWindowHandle, SW_SHOW);
-  static constexpr float Offsets[] = {0.0f, 37.0f, 62.5f, 100.5f};
-  std::size_t next = 0;
+  // Each frame follows the one of the tick before, as the halves move apart.
+  int tick = 0;
   for (auto _ : state) {
-    SplitOffset = Offsets[next++ % std::size(Offsets)];
+    SplitOffset = static_cast<float>(1 + tick++ % 100);
     ComposeFrame();
   }
   state.SetItemsProcessed(state.iterations());
