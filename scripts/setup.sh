@@ -7,6 +7,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # manager, ways to type into a window (a tool, and the XTEST extension for the tests' own
 # input), and a memory checker.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind)
+# The cross-compilers for the Windows program (the variant with Windows' own threading),
+# and wine to run it and its checks under test.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-win32)
+WINDOWS_TEST_PACKAGES=(wine64 wine)
 
 missing_packages() {
   local package
