@@ -129,7 +129,8 @@ void OpeningAndPlacement() {
   }
   Check(firstTick < events.size() && events[firstTick].visible,
         std::string(name) + "the first tick comes once the window is shown");
-  Check(IndexOf(WM_ACTIVATE) == events.size(), std::string(name) + "the handler never sees WM_ACTIVATE");
+  Check(IndexOf(WM_ACTIVATE) == events.size(),
+        std::string(name) + "the handler never sees WM_ACTIVATE");
   Check(client.right == 640 && client.bottom == 480,
         std::string(name) + "the client area is 640 x 480 (" + std::to_string(client.right) +
             " x " + std::to_string(client.bottom) + ")");
@@ -199,8 +200,8 @@ void DestructionOrder() {
       tail.push_back(e.message);
     }
   }
-  Check(!gaveUp && tail == std::vector<UINT>{WM_CLOSE, WM_COMMAND, WM_CLOSE, WM_DESTROY,
-                                             WM_NCDESTROY},
+  Check(!gaveUp &&
+            tail == std::vector<UINT>{WM_CLOSE, WM_COMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY},
         "a plain WM_CLOSE: close, cancel, close, destroy, final destroy, in that order");
   Check(!events.empty() && events.back().message == WM_NCDESTROY,
         "WM_NCDESTROY is the last event the handler sees");

@@ -79,10 +79,9 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
   }
   const std::vector<WORD> words = DialogTemplate(
       caption ? caption : "", (style | DialogTemplateStyle) & ~WS_VISIBLE, extendedStyle);
-  const HWND window =
-      CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
-                                 reinterpret_cast<const DLGTEMPLATE*>(words.data()), owner,
-                                 windows::ToolkitDialogProc, 0);
+  const HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                                 reinterpret_cast<const DLGTEMPLATE*>(words.data()),
+                                                 owner, windows::ToolkitDialogProc, 0);
   if (!window) {
     lastCreationError = LastErrorText("the dialog window could not be created");
     return nullptr;

@@ -63,7 +63,7 @@ HWND AddDrawingSurface(HWND dialog, int controlId, const char* text, int x, int 
   }
   platform::raster::Image& pixels = surface.pixels;
   platform::raster::FillRect(pixels, {0, 0, pixels.width, pixels.height},
-                   pixels.format.Encode(GetSysColor(COLOR_BTNFACE)));
+                             pixels.format.Encode(GetSysColor(COLOR_BTNFACE)));
 
   const HWND control = CreateWindowExA(
       extendedStyle, "STATIC", text ? text : "", style == 0 ? DefaultSurfaceStyle : style, x, y,

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "private_desktop.h"
 #include "reference_frame.h"
 #include "running_program.h"
-#include "private_desktop.h"
 
 namespace {
 
@@ -134,6 +134,7 @@ TEST(WindowsReferenceFrame, FirstRestShowsTheFrameOfOffsetZero) {
   ASSERT_EQ(client.width, expected->width);
   ASSERT_EQ(client.height, expected->height);
   EXPECT_EQ(PictureDifferences(shown, *expected), "");
+  ASSERT_TRUE(program.WaitUntilFocused()) << "the window never got the keyboard focus";
   ASSERT_TRUE(PressKeys("Escape"));
   EXPECT_EQ(program.process().WaitForExit(Patience), 0);
 }

@@ -37,7 +37,8 @@ void WinePrefix::SetUp() {
   setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
 
   std::string errors;
-  const std::optional<int> status = RunWineTool({"wineboot", "--init"}, FirstStartPatience, &errors);
+  const std::optional<int> status =
+      RunWineTool({"wineboot", "--init"}, FirstStartPatience, &errors);
   ASSERT_EQ(status, 0) << "wineboot --init failed in " << directory_ << ":\n" << errors;
 }
 
