@@ -10,6 +10,10 @@ TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer
 # and the sanitizers (clang only recommends them, and recommendations are not installed).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The cross-compilers for the Windows program (the variant with Windows' own threading),
+# and wine to run it and its checks under test.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-win32)
+WINDOWS_TEST_PACKAGES=(wine64 wine)
 
 missing_packages() {
   local package

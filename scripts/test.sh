@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in build/ and once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/. The window tests
-# start a private X server and window manager of their own and stop them afterwards. Last,
-# the message-core fuzzer runs for a minute (scripts/fuzz.sh).
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the Windows
+# program cross-built into build-windows/ and run under wine. The window tests start a
+# private X server and window manager of their own and stop them afterwards. Last, the
+# message-core fuzzer runs for a minute (scripts/fuzz.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
+  "${WINDOWS_BUILD_PACKAGES[@]}" \
+  "${WINDOWS_TEST_PACKAGES[@]}"
 
 run_tests() {
   local dir=$1
@@ -22,4 +25,8 @@ echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_tests "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTEL_SANITIZE=ON \
   -DQUORVANTEL_TESTS=ON
+echo "== the Windows program, cross-built with mingw-w64, under wine =="
+"$ROOT/scripts/build-windows.sh"
+cmake --build "$ROOT/build" -j "$(nproc)" --target wine_tests
+"$ROOT/build/tests/wine_tests"
 "$ROOT/scripts/fuzz.sh" 60

@@ -1,8 +1,21 @@
 // The handles, message numbers and constants that the program's own code and the
 // platform layer share. The program was written against a message-based windowing
 // platform; these are that platform's names, defined here by us, with every handle and
-// message parameter 32 bits wide.
+// message parameter 32 bits wide. On Windows the platform's own header gives them, with
+// the widths it has there.
 #pragma once
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#else
 
 #include <cstdint>
 
@@ -148,3 +161,5 @@ constexpr inline unsigned GetBValue(COLORREF colour) {
 
 // The colour of button faces and dialog backgrounds.
 constexpr COLORREF ButtonFaceColour = RGB(240, 240, 240);
+
+#endif  // _WIN32

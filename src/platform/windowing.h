@@ -5,6 +5,9 @@
 
 #include "platform/platform_types.h"
 
+// On Windows these are the platform's own functions, declared by its header.
+#ifndef _WIN32
+
 // Calls the window's handler at once and returns its result; 0 if there is no such window.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Appends a message to the thread's queue; FALSE if the window does not exist.
@@ -39,3 +42,5 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Blocks the thread for the given number of milliseconds.
 void Sleep(DWORD milliseconds);
+
+#endif  // _WIN32

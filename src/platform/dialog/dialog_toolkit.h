@@ -30,9 +30,11 @@ SIZE GetDialogClientSize(HWND dialog);
 HWND AddDrawingSurface(HWND dialog, int controlId, const char* text, int x, int y, int width,
                        int height, DWORD style, DWORD extendedStyle, DLGPROC handler);
 
+#ifndef _WIN32
 // The dialog keyboard handling: Escape sends the cancel command, Enter the OK command.
 // TRUE when it has taken the message.
 BOOL IsDialogMessageA(HWND dialog, MSG* message);
+#endif  // on Windows it is the platform's own
 
 namespace platform {
 

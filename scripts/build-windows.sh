@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program with mingw-w64 into build-windows/: quorvantel.exe,
+# which needs nothing beside itself, and the event-flow check program the tests run
+# under wine. Installs the compilers first when they are missing.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/setup.sh"
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
+build_tree "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON
+echo "built $ROOT/build-windows/quorvantel.exe"

@@ -1,0 +1,113 @@
+// Making a dialog window on Windows: the dialog manager creates it, hidden, from a
+// template built in memory; then its outer size is set from the frame and caption that
+// the platform gave it, so that the client area has the asked-for size, and it is centred
+// on the work area.
+#include <string>
+#include <vector>
+
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windows/dialog_state.h"
+
+namespace platform {
+namespace {
+
+std::string lastCreationError;
+
+// Halving that rounds down for negative values too.
+int HalfRoundedDown(int value) {
+  return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+// The dialog style the toolkit always adds: the default font, no failure for a missing
+// control, the three-dimensional look and centring.
+constexpr DWORD DialogTemplateStyle = DS_SETFONT | DS_NOFAILCREATE | DS_3DLOOK | DS_CENTER;
+constexpr WORD DialogFontPoints = 8;
+constexpr const char* DialogFont = "MS Sans Serif";
+
+void AppendText(std::vector<WORD>& words, const char* text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  std::vector<wchar_t> wide(length > 0 ? length : 1, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+  words.insert(words.end(), wide.begin(), wide.end());  // with its terminating 0
+}
+
+void AppendLow(std::vector<WORD>& words, DWORD value) {
+  words.push_back(LOWORD(value));
+  words.push_back(HIWORD(value));
+}
+
+// A template with no menu, the dialog class, the caption and the font, and no controls.
+// Its size in dialog units is of no account: the window is sized in pixels afterwards.
+std::vector<WORD> DialogTemplate(const char* caption, DWORD style, DWORD extendedStyle) {
+  std::vector<WORD> words;
+  AppendLow(words, style);
+  AppendLow(words, extendedStyle);
+  words.insert(words.end(), {0 /* controls */, 0, 0, 0, 0 /* x, y, cx, cy */});
+  words.insert(words.end(), {0 /* no menu */, 0 /* the dialog class */});
+  AppendText(words, caption);
+  words.push_back(DialogFontPoints);
+  AppendText(words, DialogFont);
+  return words;
+}
+
+std::string LastErrorText(const char* what) {
+  const DWORD code = GetLastError();
+  char text[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
+  std::string message = std::string(what) + " (error " + std::to_string(code) + ")";
+  if (text[0]) message += ": " + std::string(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+}  // namespace
+
+const std::string& LastWindowCreationError() {
+  return lastCreationError;
+}
+
+}  // namespace platform
+
+HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width, int height,
+                        DWORD style, DWORD extendedStyle) {
+  using namespace platform;
+  lastCreationError.clear();
+  if (width < 1 || height < 1) {
+    lastCreationError = "a window needs a client area of at least one pixel";
+    return nullptr;
+  }
+  const std::vector<WORD> words = DialogTemplate(
+      caption ? caption : "", (style | DialogTemplateStyle) & ~WS_VISIBLE, extendedStyle);
+  const HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                                 reinterpret_cast<const DLGTEMPLATE*>(words.data()),
+                                                 owner, windows::ToolkitDialogProc, 0);
+  if (!window) {
+    lastCreationError = LastErrorText("the dialog window could not be created");
+    return nullptr;
+  }
+  windows::AddDialog(window);
+
+  // The frame and caption bar are measured on the window itself.
+  RECT outer{};
+  RECT client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  const int outerWidth = width + (outer.right - outer.left) - client.right;
+  const int outerHeight = height + (outer.bottom - outer.top) - client.bottom;
+  if (x == -1 && y == -1) {
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    x = HalfRoundedDown(area.left + area.right - outerWidth);
+    y = HalfRoundedDown(area.top + area.bottom - outerHeight);
+  }
+  SetWindowPos(window, nullptr, x, y, outerWidth, outerHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  return window;
+}
+
+SIZE GetDialogClientSize(HWND dialog) {
+  RECT client{};
+  if (!dialog || !GetClientRect(dialog, &client)) return SIZE{0, 0};
+  return SIZE{client.right, client.bottom};
+}

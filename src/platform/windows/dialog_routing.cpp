@@ -1,0 +1,50 @@
+// How a dialog window's messages are routed once its handler is attached: a few are the
+// toolkit's own, the rest go to the handler and then to the platform's dialog handling
+// (which turns a plain WM_CLOSE into a queued cancel command, for one).
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windows/dialog_state.h"
+
+namespace platform::windows {
+namespace {
+
+// Answers a drawing surface's request to be drawn with a copy of its whole image.
+void CopySurfaceToScreen(const DRAWITEMSTRUCT& item) {
+  Surface* surface = FindSurfaceOfControl(item.hwndItem);
+  if (!surface || !surface->memoryDc) return;
+  FinishPendingDrawing(*surface);
+  BitBlt(item.hDC, 0, 0, surface->pixels.width, surface->pixels.height, surface->memoryDc, 0, 0,
+         SRCCOPY);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ToolkitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogState* state = FindDialog(dialog);
+  const DLGPROC handler = state ? state->handler : nullptr;
+
+  // Activation is the toolkit's business; the handler never sees it. The dialog manager
+  // still does its own part (keeping the keyboard focus in the dialog).
+  if (message == WM_ACTIVATE) return FALSE;
+
+  const INT_PTR handled = handler ? handler(dialog, message, wParam, lParam) : 0;
+  // The handler may have destroyed the window; from here on only handles are used.
+  switch (message) {
+    case WM_DRAWITEM:
+      CopySurfaceToScreen(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE && !handled) {
+        EndDialogWindow(dialog, 0);
+        return TRUE;
+      }
+      break;
+    case WM_NCDESTROY:
+      ForgetDialog(dialog);
+      return FALSE;
+    default:
+      break;
+  }
+  return handled;
+}
+
+}  // namespace platform::windows

@@ -1,0 +1,55 @@
+// What the dialog toolkit keeps for each of its windows on Windows: the attached handler,
+// where the end result goes, and the drawing surfaces with their off-screen images.
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "platform/platform_types.h"
+#include "platform/raster/image.h"
+#include "platform/surface/drawing_list.h"
+
+namespace platform::windows {
+
+// A drawing surface: its image is a top-down 32-bit DIB section selected into a memory
+// device context, and the rasteriser writes its pixels directly.
+struct Surface {
+  int controlId = 0;
+  HBITMAP bitmap = nullptr;
+  HDC memoryDc = nullptr;
+  HGDIOBJ previousBitmap = nullptr;
+  raster::Image pixels;
+  DLGPROC handler = nullptr;       // the control's own handler, offered its messages first
+  WNDPROC platformProc = nullptr;  // the STATIC class's procedure, when subclassed
+  // A buffered frame's operations not yet painted into the image, and the last list that
+  // was: while the next frame is the same list, the image already shows it.
+  surface::DrawingList pending;
+  std::optional<surface::DrawingList> painted;
+};
+
+struct DialogState {
+  DLGPROC handler = nullptr;  // attached by the modal run
+  int* result = nullptr;
+  std::map<HWND, Surface> surfaces;  // by control handle
+};
+
+DialogState* FindDialog(HWND dialog);
+DialogState& AddDialog(HWND dialog);
+// Releases what the toolkit holds for the window and its controls, images included.
+void ForgetDialog(HWND dialog);
+
+// Gives the surface's image back to the platform.
+void ReleaseImage(Surface& surface);
+
+// The surface with that id in that dialog, or the surface that a control is.
+Surface* FindSurface(HWND dialog, int controlId);
+Surface* FindSurfaceOfControl(HWND control);
+
+// Paints the surface's collected operations into its image.
+void FinishPendingDrawing(Surface& surface);
+
+// The dialog procedure of every toolkit window: routes to the attached handler and the
+// toolkit's own defaults, and leaves the rest to the platform's dialog handling.
+INT_PTR CALLBACK ToolkitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform::windows

@@ -1,0 +1,151 @@
+// quorvantel.exe, the program cross-built for Windows, run under wine on the private
+// desktop and driven as a person would: its window, the ways of ending it, and its first
+// frame against the frame tool's picture. And the event-flow checks on the platform's
+// own dialog manager.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "private_desktop.h"
+#include "reference_frame.h"
+#include "running_program.h"
+
+namespace {
+
+using platform::raster::Rgb;
+
+constexpr int ClientWidth = 640;
+constexpr int ClientHeight = 480;
+constexpr Rgb White{255, 255, 255};
+
+bool PressKeys(const char* keys) {
+  std::string errors;
+  return RunToEnd({"xdotool", "key", keys}, &errors) == 0;
+}
+
+// The program started through wine's launcher, its window on the screen.
+class WindowsProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(program_.WaitUntilShown(&why)) << why;
+  }
+
+  WindowId window() const { return program_.window(); }
+
+  DesktopProbe probe_{PrivateDesktop::DisplayName()};
+  RunningProgram program_{probe_, PrivateDesktop::DisplayName(), {"wine"}};
+};
+
+TEST_F(WindowsProgram, OpensAWindowCaptionedQuorvantelWithAClientAreaOf640x480) {
+  EXPECT_EQ(probe_.Text(window(), "_NET_WM_NAME"), "Quorvantel");
+  const ScreenRect client = probe_.ClientRect(window());
+  EXPECT_EQ(client.width, ClientWidth);
+  EXPECT_EQ(client.height, ClientHeight);
+
+  // A caption with a close box, and no resizing or maximising.
+  std::vector<std::string> actions;
+  ASSERT_TRUE(probe_.WaitFor([&] {
+    actions = probe_.AtomNames(window(), "_NET_WM_ALLOWED_ACTIONS");
+    return !actions.empty();
+  }));
+  auto offers = [&](const char* action) {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+  };
+  EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+  for (const char* refused :
+       {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+    EXPECT_FALSE(offers(refused)) << refused;
+  }
+
+  ASSERT_TRUE(program_.WaitUntilFocused()) << "the window never got the keyboard focus";
+  ASSERT_TRUE(PressKeys("Escape"));
+  EXPECT_EQ(program_.process().WaitForExit(Patience), 0);
+}
+
+struct Ending {
+  const char* name;
+  std::function<bool(const DesktopProbe& probe, WindowId window)> act;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+const Ending Endings[] = {
+    {"Escape", [](const DesktopProbe&, WindowId) { return PressKeys("Escape"); }},
+    // The window manager is asked to close the window, as its close box does.
+    {"CloseBox",
+     [](const DesktopProbe& probe, WindowId window) {
+       constexpr long AnyTime = 0;
+       constexpr long FromPager = 2;
+       probe.SendToRoot(window, "_NET_CLOSE_WINDOW", {AnyTime, FromPager, 0, 0, 0});
+       return true;
+     }},
+    {"AltF4", [](const DesktopProbe&, WindowId) { return PressKeys("alt+F4"); }},
+};
+
+class WindowsProgramEnding : public WindowsProgram, public testing::WithParamInterface<Ending> {};
+
+TEST_P(WindowsProgramEnding, EndsWithStatusZero) {
+  ASSERT_TRUE(program_.WaitUntilFocused()) << "the window never got the keyboard focus";
+  ASSERT_TRUE(GetParam().act(probe_, window()));
+  const std::optional<int> status = program_.process().WaitForExit(Patience);
+  ASSERT_TRUE(status) << "the program is still running";
+  EXPECT_EQ(*status, 0) << program_.process().Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(PersonEndsIt, WindowsProgramEnding, testing::ValuesIn(Endings),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(WindowsProgram, EnterDoesNotEndIt) {
+  ASSERT_TRUE(program_.WaitUntilFocused()) << "the window never got the keyboard focus";
+  ASSERT_TRUE(PressKeys("Return"));
+  // A while for the key to arrive and be handled; ending only later would go unnoticed,
+  // which is the price of not timing anything.
+  EXPECT_FALSE(program_.process().WaitForExit(std::chrono::seconds(2))) << "Enter ended it";
+  ASSERT_TRUE(PressKeys("Escape"));
+  EXPECT_EQ(program_.process().WaitForExit(Patience), 0);
+}
+
+TEST(WindowsReferenceFrame, FirstRestShowsTheFrameOfOffsetZero) {
+  // The reference is made first: the first frame rests on the screen only half a second.
+  std::string why;
+  const std::optional<RgbImage> expected = FrameToolPicture("0", &why);
+  ASSERT_TRUE(expected) << why;
+
+  DesktopProbe probe(PrivateDesktop::DisplayName());
+  RunningProgram program(probe, PrivateDesktop::DisplayName(), {"wine"});
+  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  // Until the first frame the surface shows the button face; every frame is white in its
+  // top-left corner, and the first one rests.
+  std::vector<Rgb> shown;
+  ASSERT_TRUE(probe.WaitFor([&] {
+    std::optional<std::vector<Rgb>> shot = probe.Screenshot(program.window());
+    if (!shot || shot->empty() || shot->front() != White) return false;
+    shown = std::move(*shot);
+    return true;
+  })) << "the client area never showed a frame";
+
+  const ScreenRect client = probe.ClientRect(program.window());
+  ASSERT_EQ(client.width, expected->width);
+  ASSERT_EQ(client.height, expected->height);
+  EXPECT_EQ(PictureDifferences(shown, *expected), "");
+  ASSERT_TRUE(program.WaitUntilFocused()) << "the window never got the keyboard focus";
+  ASSERT_TRUE(PressKeys("Escape"));
+  EXPECT_EQ(program.process().WaitForExit(Patience), 0);
+}
+
+// The event-flow checks on the platform's dialog manager and message queue: their report
+// goes to the test's output.
+TEST(WindowsEventFlow, AgreesWithTheProjectsOwnMessageCore) {
+  ChildProcess checks(ChildOptions{{"wine", QUORVANTEL_EVENT_FLOW_CHECK}, {}, -1, false});
+  const std::optional<int> status = checks.WaitForExit(std::chrono::minutes(2));
+  ASSERT_TRUE(status) << "the checks are still running";
+  EXPECT_EQ(*status, 0) << checks.Stderr();
+}
+
+}  // namespace
