@@ -46,7 +46,7 @@ void BM_ComposeFrameWhole(benchmark::State& state) {
   OnMemoryDisplay display;
   SplitOffset = 37.0f;
   ComposeFrame();
-  const platform::surface::DrawingList frame = *display.Surface().painted;
+  const platform::surface::DrawingList frame = *display.Surface().drawing.painted;
   platform::raster::Image& image = display.Surface().image->Pixels();
   for (auto _ : state) {
     platform::surface::PaintDrawingList(image, frame);

@@ -4,11 +4,10 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "platform/display/display_backend.h"
 #include "platform/platform_types.h"
-#include "platform/surface/drawing_list.h"
+#include "platform/surface/collected_drawing.h"
 
 namespace platform::dialog {
 
@@ -18,10 +17,7 @@ struct Surface {
   POINT origin{};  // the control's place in the dialog's client area
   std::unique_ptr<display::NativeImage> image;
   DLGPROC handler = nullptr;
-  // A buffered frame's operations not yet painted into the image, and the last list that
-  // was: while the next frame is the same list, the image already shows it.
-  surface::DrawingList pending;
-  std::optional<surface::DrawingList> painted;
+  surface::CollectedDrawing drawing;  // a buffered frame's operations, until it is finished
 };
 
 struct DialogState {

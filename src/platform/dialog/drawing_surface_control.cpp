@@ -55,7 +55,7 @@ HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, in
   request.rect = RECT{x, y, x + width, y + height};
   const HWND control = core::AddWindow(std::move(request));
   state->surfaces[control] =
-      dialog::Surface{control, controlId, POINT{x, y}, std::move(image), handler, {}, {}};
+      dialog::Surface{control, controlId, POINT{x, y}, std::move(image), handler, {}};
   InvalidateRect(control, nullptr, FALSE);
   return control;
 }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <map>
-#include <optional>
 
 #include "platform/platform_types.h"
 #include "platform/raster/image.h"
-#include "platform/surface/drawing_list.h"
+#include "platform/surface/collected_drawing.h"
 
 namespace platform::windows {
 
@@ -19,12 +18,9 @@ struct Surface {
   HDC memoryDc = nullptr;
   HGDIOBJ previousBitmap = nullptr;
   raster::Image pixels;
-  DLGPROC handler = nullptr;       // the control's own handler, offered its messages first
-  WNDPROC platformProc = nullptr;  // the STATIC class's procedure, when subclassed
-  // A buffered frame's operations not yet painted into the image, and the last list that
-  // was: while the next frame is the same list, the image already shows it.
-  surface::DrawingList pending;
-  std::optional<surface::DrawingList> painted;
+  DLGPROC handler = nullptr;          // the control's own handler, offered its messages first
+  WNDPROC platformProc = nullptr;     // the STATIC class's procedure, when subclassed
+  surface::CollectedDrawing drawing;  // a buffered frame's operations, until it is finished
 };
 
 struct DialogState {

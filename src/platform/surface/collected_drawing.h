@@ -1,0 +1,26 @@
+// A surface's drawing, collected until its frame is finished: the operations not yet
+// painted into the image, and the last list that was. Shared by the drawing-surface
+// toolkit of every platform.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/raster/image.h"
+#include "platform/surface/drawing_list.h"
+
+namespace platform::surface {
+
+struct CollectedDrawing {
+  DrawingList pending;
+  std::optional<DrawingList> painted;
+};
+
+// Paints the pending operations into the image, which holds what `painted` left. A frame
+// the same as the one before touches no pixel (the image already holds it); otherwise
+// only the pixels that differ from it are written. `beforeWriting` runs first whenever
+// pixels are to be written: the display may still be reading the image.
+void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
+                            const std::function<void()>& beforeWriting);
+
+}  // namespace platform::surface
