@@ -4,21 +4,13 @@
 #include "platform/dialog/dialog_state.h"
 #include "platform/dialog/dialog_toolkit.h"
 #include "platform/display_setup.h"
+#include "platform/toolkit/dialog_placement.h"
 #include "platform/windowing.h"
 
 namespace platform {
 namespace {
 
 std::string lastCreationError;
-
-// Halving that rounds down for negative values too.
-int HalfRoundedDown(int value) {
-  return value >= 0 ? value / 2 : -((-value + 1) / 2);
-}
-
-// The dialog style the toolkit always adds: the default font, no failure for a missing
-// control, the three-dimensional look and centring.
-constexpr DWORD DialogTemplateStyle = DS_SETFONT | DS_NOFAILCREATE | DS_3DLOOK | DS_CENTER;
 
 }  // namespace
 
@@ -53,14 +45,14 @@ HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int 
   const int outerHeight = height + frame.top + frame.bottom;
   if (x == -1 && y == -1) {
     const display::WorkArea area = display->PrimaryWorkArea();
-    x = HalfRoundedDown(area.left + area.right - outerWidth);
-    y = HalfRoundedDown(area.top + area.bottom - outerHeight);
+    x = toolkit::CentredStart(area.left, area.right, outerWidth);
+    y = toolkit::CentredStart(area.top, area.bottom, outerHeight);
   }
   native->MoveFrameTo(x, y);
 
   core::WindowRequest request;
   request.proc = dialog::DialogWindowProc;
-  request.style = (style | DialogTemplateStyle) & ~WS_VISIBLE;
+  request.style = (style | toolkit::DialogTemplateStyle) & ~WS_VISIBLE;
   request.rect =
       RECT{x + frame.left, y + frame.top, x + frame.left + width, y + frame.top + height};
   request.native = std::move(native);

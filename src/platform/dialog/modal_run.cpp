@@ -1,6 +1,7 @@
 // The modal run of a dialog window and its end.
 #include "platform/dialog/dialog_state.h"
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/toolkit/modal_loop.h"
 #include "platform/windowing.h"
 
 int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {
@@ -19,19 +20,7 @@ int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {
   state->result = result;
   ShowWindow(dialog, SW_SHOW);
 
-  // The loop polls: it never waits for a message, it sleeps a millisecond when none is
-  // there.
-  MSG message;
-  while (IsWindow(dialog)) {
-    if (!PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
-      Sleep(1);
-      continue;
-    }
-    if (!IsDialogMessageA(dialog, &message)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
+  platform::toolkit::RunModalLoop(dialog);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/toolkit/dialog_placement.h"
 #include "platform/windows/dialog_state.h"
 
 namespace platform {
@@ -13,14 +14,6 @@ namespace {
 
 std::string lastCreationError;
 
-// Halving that rounds down for negative values too.
-int HalfRoundedDown(int value) {
-  return value >= 0 ? value / 2 : -((-value + 1) / 2);
-}
-
-// The dialog style the toolkit always adds: the default font, no failure for a missing
-// control, the three-dimensional look and centring.
-constexpr DWORD DialogTemplateStyle = DS_SETFONT | DS_NOFAILCREATE | DS_3DLOOK | DS_CENTER;
 constexpr WORD DialogFontPoints = 8;
 constexpr const char* DialogFont = "MS Sans Serif";
 
@@ -78,7 +71,7 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
     return nullptr;
   }
   const std::vector<WORD> words = DialogTemplate(
-      caption ? caption : "", (style | DialogTemplateStyle) & ~WS_VISIBLE, extendedStyle);
+      caption ? caption : "", (style | toolkit::DialogTemplateStyle) & ~WS_VISIBLE, extendedStyle);
   const HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
                                                  reinterpret_cast<const DLGTEMPLATE*>(words.data()),
                                                  owner, windows::ToolkitDialogProc, 0);
@@ -98,8 +91,8 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
   if (x == -1 && y == -1) {
     RECT area{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    x = HalfRoundedDown(area.left + area.right - outerWidth);
-    y = HalfRoundedDown(area.top + area.bottom - outerHeight);
+    x = toolkit::CentredStart(area.left, area.right, outerWidth);
+    y = toolkit::CentredStart(area.top, area.bottom, outerHeight);
   }
   SetWindowPos(window, nullptr, x, y, outerWidth, outerHeight,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);

@@ -26,6 +26,7 @@ struct Surface {
 struct DialogState {
   DLGPROC handler = nullptr;  // attached by the modal run
   int* result = nullptr;
+  bool ending = false;               // EndDialogWindow is under way
   std::map<HWND, Surface> surfaces;  // by control handle
 };
 

@@ -1,5 +1,6 @@
 // The modal run of a dialog window and its end, on the platform's own message queue.
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/toolkit/modal_loop.h"
 #include "platform/windows/dialog_state.h"
 
 int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {
@@ -15,25 +16,17 @@ int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {
   state->result = result;
   ShowWindow(dialog, SW_SHOW);
 
-  // The loop polls: it never waits for a message, it sleeps a millisecond when none is
-  // there.
-  MSG message;
-  while (IsWindow(dialog)) {
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      Sleep(1);
-      continue;
-    }
-    if (!IsDialogMessageA(dialog, &message)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
+  platform::toolkit::RunModalLoop(dialog);
   return 0;
 }
 
 BOOL EndDialogWindow(HWND dialog, int result) {
   platform::windows::DialogState* state = platform::windows::FindDialog(dialog);
   if (!state) return FALSE;
+  // Asked again while it is under way (from the handler's WM_CLOSE, say): the first ending
+  // goes on to destroy the window, with its result.
+  if (state->ending) return TRUE;
+  state->ending = true;
   SendMessageA(dialog, WM_CLOSE, 0, 0);
   if ((state = platform::windows::FindDialog(dialog)) && state->result) *state->result = result;
   return DestroyWindow(dialog);

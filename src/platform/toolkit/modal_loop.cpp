@@ -1,0 +1,22 @@
+#include "platform/toolkit/modal_loop.h"
+
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windowing.h"
+
+namespace platform::toolkit {
+
+void RunModalLoop(HWND dialog) {
+  MSG message;
+  while (IsWindow(dialog)) {
+    if (!PeekMessageA(&message, HWND{}, 0, 0, PM_REMOVE)) {
+      Sleep(1);
+      continue;
+    }
+    if (!IsDialogMessageA(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+}  // namespace platform::toolkit
