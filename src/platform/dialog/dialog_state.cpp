@@ -1,45 +1,34 @@
 #include "platform/dialog/dialog_state.h"
 
-#include "platform/windowing.h"
-
 namespace platform::dialog {
 namespace {
 
-std::map<HWND, DialogState> dialogs;
+toolkit::DialogRegistry<Surface> dialogs;
 
 }  // namespace
 
 DialogState* FindDialog(HWND dialog) {
-  auto found = dialogs.find(dialog);
-  return found == dialogs.end() ? nullptr : &found->second;
+  return dialogs.Find(dialog);
 }
 
 DialogState& AddDialog(HWND dialog) {
-  return dialogs[dialog];
+  return dialogs.Add(dialog);
 }
 
 void ForgetDialog(HWND dialog) {
-  dialogs.erase(dialog);
+  dialogs.Forget(dialog);
 }
 
 void ForgetAllDialogs() {
-  dialogs.clear();
+  dialogs.ForgetAll();
 }
 
 Surface* FindSurface(HWND dialog, int controlId) {
-  DialogState* state = FindDialog(dialog);
-  if (!state) return nullptr;
-  for (auto& [control, surface] : state->surfaces) {
-    if (surface.controlId == controlId && IsWindow(control)) return &surface;
-  }
-  return nullptr;
+  return dialogs.FindSurface(dialog, controlId);
 }
 
 Surface* FindSurfaceOfControl(HWND control) {
-  DialogState* state = FindDialog(GetParent(control));
-  if (!state) return nullptr;
-  auto found = state->surfaces.find(control);
-  return found == state->surfaces.end() ? nullptr : &found->second;
+  return dialogs.FindSurfaceOfControl(control);
 }
 
 }  // namespace platform::dialog

@@ -8,6 +8,7 @@
 #include "platform/display/display_backend.h"
 #include "platform/platform_types.h"
 #include "platform/surface/collected_drawing.h"
+#include "platform/toolkit/dialog_registry.h"
 
 namespace platform::dialog {
 
@@ -20,12 +21,7 @@ struct Surface {
   surface::CollectedDrawing drawing;  // a buffered frame's operations, until it is finished
 };
 
-struct DialogState {
-  DLGPROC handler = nullptr;  // attached by the modal run
-  int* result = nullptr;
-  bool ending = false;               // EndDialogWindow is under way
-  std::map<HWND, Surface> surfaces;  // by control handle
-};
+using DialogState = toolkit::DialogRecord<Surface>;
 
 DialogState* FindDialog(HWND dialog);
 DialogState& AddDialog(HWND dialog);

@@ -3,7 +3,7 @@
 namespace platform::windows {
 namespace {
 
-std::map<HWND, DialogState> dialogs;
+toolkit::DialogRegistry<Surface> dialogs;
 
 }  // namespace
 
@@ -17,35 +17,26 @@ void ReleaseImage(Surface& surface) {
 }
 
 DialogState* FindDialog(HWND dialog) {
-  auto found = dialogs.find(dialog);
-  return found == dialogs.end() ? nullptr : &found->second;
+  return dialogs.Find(dialog);
 }
 
 DialogState& AddDialog(HWND dialog) {
-  return dialogs[dialog];
+  return dialogs.Add(dialog);
 }
 
 void ForgetDialog(HWND dialog) {
-  auto found = dialogs.find(dialog);
-  if (found == dialogs.end()) return;
-  for (auto& [control, surface] : found->second.surfaces) ReleaseImage(surface);
-  dialogs.erase(found);
+  DialogState* state = dialogs.Find(dialog);
+  if (!state) return;
+  for (auto& [control, surface] : state->surfaces) ReleaseImage(surface);
+  dialogs.Forget(dialog);
 }
 
 Surface* FindSurface(HWND dialog, int controlId) {
-  DialogState* state = FindDialog(dialog);
-  if (!state) return nullptr;
-  for (auto& [control, surface] : state->surfaces) {
-    if (surface.controlId == controlId && IsWindow(control)) return &surface;
-  }
-  return nullptr;
+  return dialogs.FindSurface(dialog, controlId);
 }
 
 Surface* FindSurfaceOfControl(HWND control) {
-  DialogState* state = FindDialog(GetParent(control));
-  if (!state) return nullptr;
-  auto found = state->surfaces.find(control);
-  return found == state->surfaces.end() ? nullptr : &found->second;
+  return dialogs.FindSurfaceOfControl(control);
 }
 
 }  // namespace platform::windows
