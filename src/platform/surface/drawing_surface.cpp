@@ -1,19 +1,21 @@
-// The drawing-surface toolkit on our own platform layer: the operations are collected in
-// whole pixels and painted into the surface's image when the frame is finished, and the
-// control's repaint puts the image on the screen.
+// The drawing-surface toolkit: the operations are collected in whole pixels and painted
+// into the surface's image when the frame is finished (see collected_drawing.h), and the
+// control's repaint puts the image on the screen. The surfaces themselves are kept by the
+// platform's dialog toolkit (surface_host.h).
 #include "platform/surface/drawing_surface.h"
 
-#include "platform/dialog/dialog_state.h"
 #include "platform/surface/drawing_ops.h"
-#include "platform/surface/finish_drawing.h"
-#include "platform/windowing.h"
+#include "platform/surface/surface_host.h"
 
 namespace {
+
+using platform::surface::FindHostedSurface;
+using platform::surface::HostedSurface;
 
 // The target is kept by handle and id, and looked up again for every operation, so that a
 // surface destroyed in between is simply not found.
 struct Target {
-  HWND window = 0;
+  HWND window{};
   int controlId = 0;
   bool buffered = true;
   bool selected = false;
@@ -22,11 +24,9 @@ struct Target {
 Target target;
 int penWidth = 1;
 
-platform::dialog::Surface* TargetSurface() {
-  if (!target.selected) return nullptr;
-  platform::dialog::Surface* surface =
-      platform::dialog::FindSurface(target.window, target.controlId);
-  return surface && surface->image ? surface : nullptr;
+std::optional<HostedSurface> TargetSurface() {
+  if (!target.selected) return std::nullopt;
+  return FindHostedSurface(target.window, target.controlId);
 }
 
 // Operations are collected and painted together when the frame is finished: at the
@@ -34,27 +34,16 @@ platform::dialog::Surface* TargetSurface() {
 // buffering every operation finishes at once and goes to the screen.
 template <typename MakeOp>
 void Add(const MakeOp& make) {
-  platform::dialog::Surface* surface = TargetSurface();
+  const std::optional<HostedSurface> surface = TargetSurface();
   if (!surface) return;
-  surface->drawing.pending.push_back(make(surface->image->Pixels()));
+  surface->drawing->pending.push_back(make(*surface->pixels));
   if (!target.buffered) PresentSurface();
 }
 
 }  // namespace
 
-namespace platform::surface {
-
-void FinishPendingDrawing(dialog::Surface& surface) {
-  FinishCollectedDrawing(surface.drawing, surface.image->Pixels(),
-                         [&surface] { surface.image->WaitUntilWritable(); });
-}
-
-}  // namespace platform::surface
-
 void AttachSurface(HWND window, int controlId, bool buffered) {
-  if (platform::dialog::Surface* previous = TargetSurface()) {
-    platform::surface::FinishPendingDrawing(*previous);
-  }
+  if (TargetSurface()) platform::surface::FinishHostedDrawing(target.window, target.controlId);
   target = Target{window, controlId, buffered, true};
   if (!TargetSurface()) target.selected = false;
 }
@@ -83,9 +72,7 @@ void DrawPie(float x1, float y1, float x2, float y2, float startAngle, float end
 }
 
 void PresentSurface() {
-  platform::dialog::Surface* surface = TargetSurface();
-  if (!surface) return;
-  platform::surface::FinishPendingDrawing(*surface);
-  InvalidateRect(surface->control, nullptr, FALSE);
-  UpdateWindow(surface->control);
+  if (!TargetSurface()) return;
+  platform::surface::FinishHostedDrawing(target.window, target.controlId);
+  platform::surface::RepaintHostedSurface(target.window, target.controlId);
 }

@@ -1,0 +1,34 @@
+// The drawing-surface toolkit's surfaces, as the dialog toolkit keeps them: each with a
+// display image, and repainted through the window table.
+#include "platform/surface/surface_host.h"
+
+#include "platform/dialog/dialog_state.h"
+#include "platform/surface/finish_drawing.h"
+#include "platform/windowing.h"
+
+namespace platform::surface {
+
+void FinishPendingDrawing(dialog::Surface& surface) {
+  FinishCollectedDrawing(surface.drawing, surface.image->Pixels(),
+                         [&surface] { surface.image->WaitUntilWritable(); });
+}
+
+std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId) {
+  dialog::Surface* surface = dialog::FindSurface(window, controlId);
+  if (!surface || !surface->image) return std::nullopt;
+  return HostedSurface{&surface->drawing, &surface->image->Pixels()};
+}
+
+void FinishHostedDrawing(HWND window, int controlId) {
+  dialog::Surface* surface = dialog::FindSurface(window, controlId);
+  if (surface && surface->image) FinishPendingDrawing(*surface);
+}
+
+void RepaintHostedSurface(HWND window, int controlId) {
+  dialog::Surface* surface = dialog::FindSurface(window, controlId);
+  if (!surface) return;
+  InvalidateRect(surface->control, nullptr, FALSE);
+  UpdateWindow(surface->control);
+}
+
+}  // namespace platform::surface

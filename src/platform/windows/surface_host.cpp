@@ -1,0 +1,42 @@
+// The drawing-surface toolkit's surfaces on Windows: each image is a DIB section that the
+// project's own rasteriser writes into, so that a frame is the same, pixel for pixel, as
+// on every other platform; the control's repaint copies it to the screen.
+#include "platform/surface/surface_host.h"
+
+#include "platform/windows/dialog_state.h"
+
+namespace platform::windows {
+
+void FinishPendingDrawing(Surface& surface) {
+  // The platform may still be reading the image for a copy it has queued.
+  surface::FinishCollectedDrawing(surface.drawing, surface.pixels, [] { GdiFlush(); });
+}
+
+}  // namespace platform::windows
+
+namespace platform::surface {
+
+std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId) {
+  windows::Surface* surface = windows::FindSurface(window, controlId);
+  if (!surface || !surface->memoryDc) return std::nullopt;
+  return HostedSurface{&surface->drawing, &surface->pixels};
+}
+
+void FinishHostedDrawing(HWND window, int controlId) {
+  windows::Surface* surface = windows::FindSurface(window, controlId);
+  if (surface && surface->memoryDc) windows::FinishPendingDrawing(*surface);
+}
+
+void RepaintHostedSurface(HWND window, int controlId) {
+  const HWND control = GetDlgItem(window, controlId);
+  InvalidateRect(control, nullptr, FALSE);
+  UpdateWindow(control);
+  // The frame is to be on the screen when the present returns, and to stay there through
+  // the rest that may follow it. Under wine the copy waits in the window's surface until
+  // the thread next waits or finds its queue empty; a wait of no time for no input makes
+  // it go to the screen at once, and takes no message. On Windows the wait does nothing.
+  GdiFlush();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0);
+}
+
+}  // namespace platform::surface
