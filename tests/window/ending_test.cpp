@@ -2,41 +2,10 @@
 // and a key that must not end it.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "person_endings.h"
 #include "shown_program.h"
 
 namespace {
-
-struct Ending {
-  const char* name;
-  // Does what the person does; false if that could not be done.
-  std::function<bool(const DesktopProbe& probe, WindowId window)> act;
-};
-
-void PrintTo(const Ending& ending, std::ostream* out) {
-  *out << ending.name;
-}
-
-bool PressKeys(const char* keys) {
-  std::string errors;
-  return RunToEnd({"xdotool", "key", keys}, &errors) == 0;
-}
-
-const Ending Endings[] = {
-    {"Escape", [](const DesktopProbe&, WindowId) { return PressKeys("Escape"); }},
-    // The close box: the window manager is asked to close the window, and sends it
-    // WM_DELETE_WINDOW.
-    {"CloseBox",
-     [](const DesktopProbe& probe, WindowId window) {
-       constexpr long AnyTime = 0;
-       constexpr long FromPager = 2;
-       probe.SendToRoot(window, "_NET_CLOSE_WINDOW", {AnyTime, FromPager, 0, 0, 0});
-       return true;
-     }},
-    // The window manager's own key for closing a window.
-    {"AltF4", [](const DesktopProbe&, WindowId) { return PressKeys("alt+F4"); }},
-};
 
 class ProgramEnding : public ShownProgram, public testing::WithParamInterface<Ending> {};
 
@@ -49,7 +18,7 @@ TEST_P(ProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   EXPECT_EQ(program_.process().Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(PersonEndsIt, ProgramEnding, testing::ValuesIn(Endings),
+INSTANTIATE_TEST_SUITE_P(PersonEndsIt, ProgramEnding, testing::ValuesIn(PersonEndings()),
                          [](const testing::TestParamInfo<Ending>& info) {
                            return info.param.name;
                          });

@@ -9,6 +9,10 @@
 
 class ShownProgram : public testing::Test {
  protected:
+  // The program is started through `launcher` if one is given (see RunningProgram).
+  explicit ShownProgram(std::vector<std::string> launcher = {})
+      : program_{probe_, PrivateDesktop::DisplayName(), std::move(launcher)} {}
+
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(program_.WaitUntilShown(&why)) << why;
@@ -17,5 +21,5 @@ class ShownProgram : public testing::Test {
   WindowId window() const { return program_.window(); }
 
   DesktopProbe probe_{PrivateDesktop::DisplayName()};
-  RunningProgram program_{probe_};
+  RunningProgram program_;
 };

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "person_endings.h"
 #include "private_desktop.h"
 #include "reference_frame.h"
 #include "running_program.h"
+#include "shown_program.h"
 
 namespace {
 
@@ -19,23 +21,10 @@ constexpr int ClientWidth = 640;
 constexpr int ClientHeight = 480;
 constexpr Rgb White{255, 255, 255};
 
-bool PressKeys(const char* keys) {
-  std::string errors;
-  return RunToEnd({"xdotool", "key", keys}, &errors) == 0;
-}
-
 // The program started through wine's launcher, its window on the screen.
-class WindowsProgram : public testing::Test {
+class WindowsProgram : public ShownProgram {
  protected:
-  void SetUp() override {
-    std::string why;
-    ASSERT_TRUE(program_.WaitUntilShown(&why)) << why;
-  }
-
-  WindowId window() const { return program_.window(); }
-
-  DesktopProbe probe_{PrivateDesktop::DisplayName()};
-  RunningProgram program_{probe_, PrivateDesktop::DisplayName(), {"wine"}};
+  WindowsProgram() : ShownProgram({"wine"}) {}
 };
 
 TEST_F(WindowsProgram, OpensAWindowCaptionedQuorvantelWithAClientAreaOf640x480) {
@@ -64,28 +53,6 @@ TEST_F(WindowsProgram, OpensAWindowCaptionedQuorvantelWithAClientAreaOf640x480) 
   EXPECT_EQ(program_.process().WaitForExit(Patience), 0);
 }
 
-struct Ending {
-  const char* name;
-  std::function<bool(const DesktopProbe& probe, WindowId window)> act;
-};
-
-void PrintTo(const Ending& ending, std::ostream* out) {
-  *out << ending.name;
-}
-
-const Ending Endings[] = {
-    {"Escape", [](const DesktopProbe&, WindowId) { return PressKeys("Escape"); }},
-    // The window manager is asked to close the window, as its close box does.
-    {"CloseBox",
-     [](const DesktopProbe& probe, WindowId window) {
-       constexpr long AnyTime = 0;
-       constexpr long FromPager = 2;
-       probe.SendToRoot(window, "_NET_CLOSE_WINDOW", {AnyTime, FromPager, 0, 0, 0});
-       return true;
-     }},
-    {"AltF4", [](const DesktopProbe&, WindowId) { return PressKeys("alt+F4"); }},
-};
-
 class WindowsProgramEnding : public WindowsProgram, public testing::WithParamInterface<Ending> {};
 
 TEST_P(WindowsProgramEnding, EndsWithStatusZero) {
@@ -96,7 +63,7 @@ TEST_P(WindowsProgramEnding, EndsWithStatusZero) {
   EXPECT_EQ(*status, 0) << program_.process().Stderr();
 }
 
-INSTANTIATE_TEST_SUITE_P(PersonEndsIt, WindowsProgramEnding, testing::ValuesIn(Endings),
+INSTANTIATE_TEST_SUITE_P(PersonEndsIt, WindowsProgramEnding, testing::ValuesIn(PersonEndings()),
                          [](const testing::TestParamInfo<Ending>& info) {
                            return info.param.name;
                          });

@@ -1,0 +1,30 @@
+#include "person_endings.h"
+
+#include "running_program.h"
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+bool PressKeys(const char* keys) {
+  std::string errors;
+  return RunToEnd({"xdotool", "key", keys}, &errors) == 0;
+}
+
+const std::vector<Ending>& PersonEndings() {
+  static const std::vector<Ending> endings{
+      {"Escape", [](const DesktopProbe&, WindowId) { return PressKeys("Escape"); }},
+      // The close box: the window manager is asked to close the window, and sends it
+      // WM_DELETE_WINDOW.
+      {"CloseBox",
+       [](const DesktopProbe& probe, WindowId window) {
+         constexpr long AnyTime = 0;
+         constexpr long FromPager = 2;
+         probe.SendToRoot(window, "_NET_CLOSE_WINDOW", {AnyTime, FromPager, 0, 0, 0});
+         return true;
+       }},
+      // The window manager's own key for closing a window.
+      {"AltF4", [](const DesktopProbe&, WindowId) { return PressKeys("alt+F4"); }},
+  };
+  return endings;
+}
