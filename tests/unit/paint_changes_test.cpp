@@ -1,20 +1,27 @@
-// Painting only what changes between two drawing lists must leave exactly what painting
-// the second list whole would: checked on random sequences of lists, against the
+// A surface's frames, painted as the surface paints them (a frame the same as the one
+// before not at all, otherwise only the pixels that change), must leave exactly what
+// painting every list whole would: checked on random sequences of lists, against the
 // rasteriser painting every list in full.
-#include "platform/surface/paint_changes.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
+#include "platform/surface/collected_drawing.h"
+
 namespace {
 
 using platform::raster::Image;
+using platform::surface::CollectedDrawing;
 using platform::surface::DrawingList;
 using platform::surface::DrawingOp;
-using platform::surface::PaintChanges;
 using platform::surface::PaintDrawingList;
+
+// Paints the list as the next frame of the surface's drawing.
+void PaintAsNextFrame(CollectedDrawing& drawing, Image& image, const DrawingList& list) {
+  drawing.pending = list;
+  FinishCollectedDrawing(drawing, image, [] {});
+}
 
 constexpr int Width = 40;
 constexpr int Height = 30;
@@ -56,9 +63,10 @@ TEST(PaintChanges, LeavesWhatPaintingTheListWholeWould) {
   for (int sequence = 0; sequence < 200; ++sequence) {
     Canvas whole;
     Canvas changed;
+    CollectedDrawing drawing;
     DrawingList before = RandomList(random);
     PaintDrawingList(whole.image, before);
-    PaintDrawingList(changed.image, before);
+    PaintAsNextFrame(drawing, changed.image, before);
     for (int step = 0; step < 6; ++step) {
       // Every other list moves the one before it a little, as frames do.
       DrawingList after = RandomList(random);
@@ -69,8 +77,10 @@ TEST(PaintChanges, LeavesWhatPaintingTheListWholeWould) {
           op.box.right += 1;
         }
       }
+      // Now and then the same frame again, which is not painted at all.
+      if (step == 4) after = before;
       PaintDrawingList(whole.image, after);
-      if (!PaintChanges(changed.image, before, after)) PaintDrawingList(changed.image, after);
+      PaintAsNextFrame(drawing, changed.image, after);
       ASSERT_EQ(changed.pixels, whole.pixels) << "sequence " << sequence << ", step " << step;
       before = after;
     }
@@ -84,10 +94,11 @@ TEST(PaintChanges, WritesNoPixelThatKeepsItsValue) {
                            {DrawingOp::Kind::Box, {5, 5, 15, 15}, {}, {}, 1, 2, 2}};
   DrawingList after = before;
   after[1].box = {6, 5, 16, 15};
-  PaintDrawingList(canvas.image, before);
+  CollectedDrawing drawing;
+  PaintAsNextFrame(drawing, canvas.image, before);
   canvas.pixels[10 * Width + 10] = 99;  // inside the box both times
   canvas.pixels[10 * Width + 30] = 99;  // background both times
-  ASSERT_TRUE(PaintChanges(canvas.image, before, after));
+  PaintAsNextFrame(drawing, canvas.image, after);
   EXPECT_EQ(canvas.pixels[10 * Width + 10], 99u);
   EXPECT_EQ(canvas.pixels[10 * Width + 30], 99u);
   EXPECT_EQ(canvas.pixels[10 * Width + 5], 1u);   // left by the box

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/surface/paint_changes.h"
-
 namespace platform::surface {
 
 void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
@@ -13,9 +11,13 @@ void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
   // same as the one before.
   if (drawing.painted != drawing.pending) {
     beforeWriting();
-    if (!drawing.painted || !PaintChanges(image, *drawing.painted, drawing.pending)) {
+    std::optional<ResolvedRows> rows = ResolvedRows::Of(drawing.pending, image.width, image.height);
+    if (rows && drawing.paintedRows) {
+      PaintChanges(image, *drawing.paintedRows, *rows);
+    } else {
       PaintDrawingList(image, drawing.pending);
     }
+    drawing.paintedRows = std::move(rows);
     drawing.painted = std::move(drawing.pending);
   }
   drawing.pending.clear();

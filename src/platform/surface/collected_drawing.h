@@ -8,12 +8,14 @@
 
 #include "platform/raster/image.h"
 #include "platform/surface/drawing_list.h"
+#include "platform/surface/paint_changes.h"
 
 namespace platform::surface {
 
 struct CollectedDrawing {
   DrawingList pending;
   std::optional<DrawingList> painted;
+  std::optional<ResolvedRows> paintedRows;  // what `painted` left, row by row, if known
 };
 
 // Paints the pending operations into the image, which holds what `painted` left. A frame

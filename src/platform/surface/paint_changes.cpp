@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/surface/row_runs.h"
-
 namespace platform::surface {
 namespace {
 
 // Writes the runs of `after` except where `before` left the same value.
-void PaintRowChanges(std::uint32_t* row, const RowRuns& before, const RowRuns& after) {
-  const Run* old = before.begin();
+void PaintRowChanges(std::uint32_t* row, std::span<const Run> before, std::span<const Run> after) {
+  auto old = before.begin();
   for (const Run& run : after) {
     int x = run.first;
     while (x < run.end) {
@@ -32,15 +30,23 @@ void PaintRowChanges(std::uint32_t* row, const RowRuns& before, const RowRuns& a
 
 }  // namespace
 
-bool PaintChanges(raster::Image& image, const DrawingList& before, const DrawingList& after) {
-  std::optional<RowResolver> was = RowResolver::For(before);
-  if (!was) return false;
-  std::optional<RowResolver> will = RowResolver::For(after);
-  if (!will) return false;
-  for (int y = 0; y < image.height; ++y) {
-    PaintRowChanges(image.Row(y), was->Row(y, image.width), will->Row(y, image.width));
+std::optional<ResolvedRows> ResolvedRows::Of(const DrawingList& list, int width, int height) {
+  std::optional<RowResolver> resolver = RowResolver::For(list);
+  if (!resolver) return std::nullopt;
+  ResolvedRows rows;
+  rows.rowStart_.reserve(static_cast<std::size_t>(height) + 1);
+  for (int y = 0; y < height; ++y) {
+    rows.rowStart_.push_back(rows.runs_.size());
+    const RowRuns& runs = resolver->Row(y, width);
+    rows.runs_.insert(rows.runs_.end(), runs.begin(), runs.end());
   }
-  return true;
+  rows.rowStart_.push_back(rows.runs_.size());
+  return rows;
+}
+
+void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after) {
+  const int height = std::min({image.height, before.height(), after.height()});
+  for (int y = 0; y < height; ++y) PaintRowChanges(image.Row(y), before.Row(y), after.Row(y));
 }
 
 }  // namespace platform::surface

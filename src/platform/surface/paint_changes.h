@@ -3,14 +3,36 @@
 // writing a pixel there costs far more than working out whether it must be written.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "platform/raster/image.h"
 #include "platform/surface/drawing_list.h"
+#include "platform/surface/row_runs.h"
 
 namespace platform::surface {
 
-// The image holds what `before` painted. Afterwards it holds what painting `after` over
-// it would have left. False, with nothing painted, when a list cannot be resolved row by
-// row (see RowResolver); then the caller paints `after` whole.
-bool PaintChanges(raster::Image& image, const DrawingList& before, const DrawingList& after);
+// What a drawing list leaves in every row of an image, kept with the frame it describes so
+// that the next frame is compared with it without resolving this one again.
+class ResolvedRows {
+ public:
+  // None when the list cannot be resolved row by row (see RowResolver).
+  static std::optional<ResolvedRows> Of(const DrawingList& list, int width, int height);
+  int height() const { return static_cast<int>(rowStart_.size()) - 1; }
+  std::span<const Run> Row(int y) const {
+    return {runs_.data() + rowStart_[static_cast<std::size_t>(y)],
+            runs_.data() + rowStart_[static_cast<std::size_t>(y) + 1]};
+  }
+
+ private:
+  std::vector<Run> runs_;
+  std::vector<std::size_t> rowStart_;  // where each row's runs begin, and the end
+};
+
+// The image holds what `before` left. Afterwards it holds what painting `after`'s list
+// over it would have left; only the pixels that change are written.
+void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after);
 
 }  // namespace platform::surface
