@@ -42,7 +42,7 @@ std::optional<PixelPoint> Relative(PixelPoint point, PixelRect box) {
 std::optional<PieShape> KeptShapeOf(PixelRect box, PixelPoint radialStart, PixelPoint radialEnd) {
   const std::int64_t width = std::int64_t{box.right} - box.left;
   const std::int64_t height = std::int64_t{box.bottom} - box.top;
-  if (width > MaxKeptPieHeight || height > MaxKeptPieHeight) return std::nullopt;
+  if (width > MaxKeptPieSide || height > MaxKeptPieSide) return std::nullopt;
   const std::optional<PixelPoint> start = Relative(radialStart, box);
   const std::optional<PixelPoint> end = Relative(radialEnd, box);
   if (!start || !end) return std::nullopt;

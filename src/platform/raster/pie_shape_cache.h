@@ -23,9 +23,9 @@ struct PieShape {
   friend bool operator==(const PieShape&, const PieShape&) = default;
 };
 
-// Shapes taller than this are not kept: their table would cost more memory than the few
-// kilobytes a frame's pies need, and no frame draws them.
-constexpr int MaxKeptPieHeight = 2048;
+// Shapes wider or taller than this are not kept: their table would cost more memory than the
+// few kilobytes a frame's pies need, and no frame draws them.
+constexpr int MaxKeptPieSide = 2048;
 
 // The shape of a pie whose box is normalised and not empty, if it is small enough to keep.
 std::optional<PieShape> KeptShapeOf(PixelRect box, PixelPoint radialStart, PixelPoint radialEnd);

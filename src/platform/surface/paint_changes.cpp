@@ -35,6 +35,8 @@ std::optional<ResolvedRows> ResolvedRows::Of(const DrawingList& list, int width,
   if (!resolver) return std::nullopt;
   ResolvedRows rows;
   rows.rowStart_.reserve(static_cast<std::size_t>(height) + 1);
+  // A frame's rows hold a handful of runs each; room for that spares regrowing per frame.
+  rows.runs_.reserve(static_cast<std::size_t>(height) * 8);
   for (int y = 0; y < height; ++y) {
     rows.rowStart_.push_back(rows.runs_.size());
     const RowRuns& runs = resolver->Row(y, width);
