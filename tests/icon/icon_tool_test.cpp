@@ -143,23 +143,34 @@ TEST_F(IconTool, WindowsIconFileHoldsSixteenToTwoHundredFiftySixAsIcoutilsReadsI
     EXPECT_TRUE(image->rgba == OpaqueRgba(MakeIcon(side))) << size;
   }
 
-  // The largest is kept as a PNG, the others as bitmaps (a 40-byte header first).
+  // The largest is kept as a PNG, the others as bitmaps: a 40-byte header first, then the
+  // colours, then the transparency mask, which marks every pixel as shown (all zero), for
+  // the places that draw an icon by its mask rather than its alpha.
   const std::vector<std::uint8_t> bytes = FileBytes(ico);
   ASSERT_GE(bytes.size(), 6u + 4 * 16);
   const auto field32 = [&](std::size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
            std::uint32_t{bytes[at + 3]} << 24;
   };
+  const std::uint32_t sides[] = {16, 32, 48, 256};
   for (int entry = 0; entry < 4; ++entry) {
+    const std::uint32_t length = field32(6 + entry * 16 + 8);
     const std::uint32_t offset = field32(6 + entry * 16 + 12);
-    ASSERT_LT(offset + 8, bytes.size());
+    ASSERT_LE(std::size_t{offset} + length, bytes.size()) << entry;
+    ASSERT_GE(length, 40u) << entry;
     constexpr std::uint8_t PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const bool isPng =
         std::equal(std::begin(PngSignature), std::end(PngSignature), bytes.begin() + offset);
     EXPECT_EQ(isPng, entry == 3) << entry;
-    if (entry < 3) {
-      EXPECT_EQ(field32(offset), 40u) << entry;
-    }
+    if (entry == 3) continue;
+    const std::uint32_t side = sides[entry];
+    EXPECT_EQ(field32(offset), 40u) << entry;
+    EXPECT_EQ(field32(offset + 8), 2 * side) << "colour and mask rows, " << side;
+    const std::uint32_t maskBytes = (side + 31) / 32 * 4 * side;
+    ASSERT_EQ(length, 40 + side * side * 4 + maskBytes) << side;
+    EXPECT_TRUE(std::all_of(bytes.begin() + offset + length - maskBytes,
+                            bytes.begin() + offset + length, [](std::uint8_t b) { return b == 0; }))
+        << "the mask of " << side << " hides pixels";
   }
 }
 
