@@ -104,9 +104,12 @@ class WindowsProgramIcon : public ShownProgram {
   WindowsProgramIcon() : ShownProgram({"wine"}) {}
 };
 
-TEST_F(WindowsProgramIcon, WindowShowsTheProgramsIconLargeAndSmall) {
-  // wine publishes the window's large and small icons (WM_SETICON) as _NET_WM_ICON; a
-  // window without icons of its own would show wine's default one.
+TEST_F(WindowsProgramIcon, WindowShowsTheProgramsIcon) {
+  // wine publishes the window's own icons (WM_SETICON) as _NET_WM_ICON; a window without
+  // icons of its own would show wine's default one. Which sizes the program loads follows
+  // the system's icon metrics, and so the screen's DPI: at 96 dpi 32 and 16 pixels, at
+  // 144 dpi 48 and 24 (scaled by the system from a larger one). Every one of them that the
+  // icon file holds as it is must be the icon tool's picture, and there must be one.
   std::optional<std::vector<IconImage>> images;
   ASSERT_TRUE(probe_.WaitFor([&] {
     const std::optional<std::vector<std::uint32_t>> items =
@@ -114,17 +117,20 @@ TEST_F(WindowsProgramIcon, WindowShowsTheProgramsIconLargeAndSmall) {
     if (items) images = SplitIntoImages(*items);
     return images && !images->empty();
   })) << "no _NET_WM_ICON on the window";
-  for (int side : {16, 32}) {
+  int matching = 0;
+  std::string sides;
+  for (const IconImage& image : *images) {
+    sides += " " + std::to_string(image.side);
+    if (image.side != 16 && image.side != 32 && image.side != 48 && image.side != 256) continue;
     std::string why;
-    const std::optional<RgbImage> expected = IconToolPicture(side, &why);
+    const std::optional<RgbImage> expected = IconToolPicture(image.side, &why);
     ASSERT_TRUE(expected) << why;
-    int matching = 0;
-    for (const IconImage& image : *images) {
-      matching += image.side == side && IconPixelsDiffering(image, *expected) == 0;
-    }
-    EXPECT_EQ(matching, 1) << "the window's icons hold no " << side << "-pixel image that is "
-                           << "the icon tool's picture";
+    EXPECT_EQ(IconPixelsDiffering(image, *expected), 0)
+        << "the window's " << image.side << "-pixel icon is not the icon tool's picture";
+    ++matching;
   }
+  EXPECT_GE(matching, 1) << "the window's icons, of" << sides << " pixels, hold none of the "
+                         << "program's own sizes";
   ASSERT_TRUE(program_.WaitUntilFocused());
   ASSERT_TRUE(PressKeys("Escape"));
   EXPECT_EQ(program_.process().WaitForExit(Patience), 0);
