@@ -174,6 +174,14 @@ TEST_F(IconTool, WindowsIconFileHoldsSixteenToTwoHundredFiftySixAsIcoutilsReadsI
   }
 }
 
+TEST_F(IconTool, BuildRuleMakesTheIconOfItsSize) {
+  // Made at build time by quorvantel_icon_png(64 ...).
+  const std::optional<RgbaImage> image = ReadPngFile(QUORVANTEL_RULE_MADE_ICON);
+  ASSERT_TRUE(image) << QUORVANTEL_RULE_MADE_ICON;
+  EXPECT_EQ(image->width, 64u);
+  EXPECT_TRUE(image->rgba == OpaqueRgba(MakeIcon(64)));
+}
+
 TEST_F(IconTool, RefusesBadArgumentsWithStatusTwoAndWritesNothing) {
   const std::string out = (directory / "icon.png").string();
   const std::string refused[] = {

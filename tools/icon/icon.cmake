@@ -17,7 +17,9 @@ file(MAKE_DIRECTORY ${QUORVANTEL_ICON_DIR})
 # quorvantel_icon_png(SIZE OUT.png): a rule that makes the icon at SIZE x SIZE pixels;
 # list OUT.png among a target's sources (or a custom target's DEPENDS) to have it made.
 function(quorvantel_icon_png size output)
+  get_filename_component(directory ${output} DIRECTORY)
   add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
     COMMAND quorvantel-icon --png ${size} ${output}
     DEPENDS quorvantel-icon
     COMMENT "Drawing the ${size}x${size} icon"
