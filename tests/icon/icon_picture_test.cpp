@@ -44,12 +44,12 @@ TEST(AreaAverage, EachNewPixelIsTheAreaWeightedMeanOfTheOldPixelsUnderIt) {
   const Case cases[] = {
       // New pixel 0 covers old pixel 0 and half of old 1: (2 x 0 + 1 x 90) / 3.
       {"three to two", Grey(3, 1, {0, 90, 255}), 2, 1, {30, 200}},
-      // The middle new pixel covers a third of each old one... of each of the two: 127.5.
+      // The middle new pixel lies half on each old one: 127.5, whose half rounds up.
       {"two to three, a half rounds up", Grey(2, 1, {0, 255}), 3, 1, {0, 128, 255}},
       {"below a half rounds down", Grey(4, 1, {0, 0, 0, 1}), 1, 1, {0}},
       {"a half rounds up", Grey(2, 1, {0, 1}), 1, 1, {1}},
       {"whole blocks", Grey(4, 2, {10, 20, 30, 50, 30, 40, 70, 90}), 2, 1, {25, 60}},
-      // The centre old pixel lies a quarter under each new one: 90 x 1/9 x 9/4 ... = 10.
+      // A quarter of the centre old pixel lies under each new one and fills a ninth of it.
       {"three by three to two by two, the centre",
        Grey(3, 3, {0, 0, 0, 0, 90, 0, 0, 0, 0}),
        2,
