@@ -5,8 +5,8 @@
 BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev)
 # Packages the tests need besides: the test framework, a private X server, a window
 # manager, ways to type into a window (a tool, and the XTEST extension for the tests' own
-# input), and a memory checker.
-TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind)
+# input), a memory checker, and a reader of icon files and of the icons in a .exe.
+TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind icoutils)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer
 # and the sanitizers (clang only recommends them, and recommendations are not installed).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -8,6 +8,7 @@
 #include "platform/dialog/dialog_toolkit.h"
 #include "platform/toolkit/dialog_placement.h"
 #include "platform/windows/dialog_state.h"
+#include "platform/windows/window_icon.h"
 
 namespace platform {
 namespace {
@@ -80,6 +81,7 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
     return nullptr;
   }
   windows::AddDialog(window);
+  windows::GiveProgramIcon(window);
 
   // The frame and caption bar are measured on the window itself.
   RECT outer{};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/x11/properties.h"
+#include "platform/display/x11/window_icon.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -87,6 +88,7 @@ void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
   SetClassAndOwner(display, atoms, window);
   SetBehaviour(display, atoms, window);
   SetSizeHints(display, window, clientWidth, clientHeight, std::nullopt);
+  SetWindowIcon(display, window);
 }
 
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,

@@ -1,0 +1,139 @@
+// quorvantel.exe carries the program's icon: one icon group of 16, 32, 48 and 256 pixels
+// as the icon tool draws them, read back from the built file with icoutils; and the
+// window shows it, as wine hands the window's own icons on to the X desktop.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "person_endings.h"
+#include "png_file.h"
+#include "private_desktop.h"
+#include "shown_program.h"
+#include "window_icon_reading.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string output;  // stdout and stderr together
+};
+
+Outcome RunCommand(const std::string& command) {
+  Outcome outcome{-1, ""};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return outcome;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
+  const int raw = pclose(pipe);
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return outcome;
+}
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    char name[] = "/tmp/wine-tests-icon-XXXXXX";
+    if (mkdtemp(name)) path_ = name;
+  }
+  ~ScratchDirectory() {
+    if (!path_.empty()) fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(ProgramFileIcon, IsOneIconGroupOfTheIconToolsPictureAtFourSizes) {
+  ScratchDirectory scratch;
+  ASSERT_FALSE(scratch.path().empty());
+
+  // One icon group in the file, and its icons.
+  const Outcome resources = RunCommand(std::string("wrestool -l ") + QUORVANTEL_BINARY);
+  ASSERT_EQ(resources.status, 0) << resources.output;
+  std::size_t groups = 0;
+  for (std::size_t at = 0;
+       (at = resources.output.find("[type=group_icon ", at)) != std::string::npos; ++at) {
+    ++groups;
+  }
+  EXPECT_EQ(groups, 1u) << resources.output;
+
+  // The group put back together as an icon file, and what it holds.
+  const fs::path group = scratch.path() / "group.ico";
+  const Outcome extraction = RunCommand(std::string("wrestool -x --type=14 -o ") + group.string() +
+                                        " " + QUORVANTEL_BINARY);
+  ASSERT_EQ(extraction.status, 0) << extraction.output;
+  const Outcome listing = RunCommand("icotool -l " + group.string());
+  ASSERT_EQ(listing.status, 0) << listing.output;
+  EXPECT_EQ(listing.output,
+            "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
+            "--icon --index=2 --width=32 --height=32 --bit-depth=32 --palette-size=0\n"
+            "--icon --index=3 --width=48 --height=48 --bit-depth=32 --palette-size=0\n"
+            "--icon --index=4 --width=256 --height=256 --bit-depth=32 --palette-size=0\n");
+
+  // Each image as icoutils decodes it is the icon tool's picture of that size.
+  const fs::path images = scratch.path() / "images";
+  fs::create_directories(images);
+  const Outcome decoding = RunCommand("icotool -x -o " + images.string() + " " + group.string());
+  ASSERT_EQ(decoding.status, 0) << decoding.output;
+  for (int side : {16, 32, 48, 256}) {
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    std::optional<RgbImage> decoded;
+    for (const fs::directory_entry& entry : fs::directory_iterator(images)) {
+      if (entry.path().filename().string().find("_" + size + "x32.png") != std::string::npos) {
+        decoded = ReadPng(entry.path());
+      }
+    }
+    ASSERT_TRUE(decoded) << "no " << size << " image in the icon group";
+    std::string why;
+    const std::optional<RgbImage> expected = IconToolPicture(side, &why);
+    ASSERT_TRUE(expected) << why;
+    EXPECT_TRUE(decoded->width == expected->width && decoded->height == expected->height &&
+                decoded->pixels == expected->pixels)
+        << size << " differs from the icon tool's picture";
+  }
+}
+
+class WindowsProgramIcon : public ShownProgram {
+ protected:
+  WindowsProgramIcon() : ShownProgram({"wine"}) {}
+};
+
+TEST_F(WindowsProgramIcon, WindowShowsTheProgramsIcon) {
+  // wine publishes the window's own icons (WM_SETICON) as _NET_WM_ICON; a window without
+  // icons of its own would show wine's default one. Which sizes the program loads follows
+  // the system's icon metrics, and so the screen's DPI: at 96 dpi 32 and 16 pixels, at
+  // 144 dpi 48 and 24 (scaled by the system from a larger one). Every one of them that the
+  // icon file holds as it is must be the icon tool's picture, and there must be one.
+  std::optional<std::vector<IconImage>> images;
+  ASSERT_TRUE(probe_.WaitFor([&] {
+    const std::optional<std::vector<std::uint32_t>> items =
+        WindowIconItems(PrivateDesktop::DisplayName(), window());
+    if (items) images = SplitIntoImages(*items);
+    return images && !images->empty();
+  })) << "no _NET_WM_ICON on the window";
+  int matching = 0;
+  std::string sides;
+  for (const IconImage& image : *images) {
+    sides += " " + std::to_string(image.side);
+    if (image.side != 16 && image.side != 32 && image.side != 48 && image.side != 256) continue;
+    std::string why;
+    const std::optional<RgbImage> expected = IconToolPicture(image.side, &why);
+    ASSERT_TRUE(expected) << why;
+    EXPECT_EQ(IconPixelsDiffering(image, *expected), 0)
+        << "the window's " << image.side << "-pixel icon is not the icon tool's picture";
+    ++matching;
+  }
+  EXPECT_GE(matching, 1) << "the window's icons, of" << sides << " pixels, hold none of the "
+                         << "program's own sizes";
+  ASSERT_TRUE(program_.WaitUntilFocused());
+  ASSERT_TRUE(PressKeys("Escape"));
+  EXPECT_EQ(program_.process().WaitForExit(Patience), 0);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// Writing one output file of the icon tool, atomically: it appears complete or not at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// On failure returns false with *error saying why; no file is left behind.
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    std::string* error);
