@@ -1,7 +1,9 @@
 #include "platform/windows/timer_resolution.h"
 
-#include <timeapi.h>
+// timeapi.h needs the types of windows.h first.
 #include <windows.h>
+//
+#include <timeapi.h>
 
 namespace platform::windows {
 namespace {
