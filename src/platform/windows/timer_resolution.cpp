@@ -1,9 +1,8 @@
 #include "platform/windows/timer_resolution.h"
 
 // timeapi.h needs the types of windows.h first.
-#include <windows.h>
-//
 #include <timeapi.h>
+#include <windows.h>
 
 namespace platform::windows {
 namespace {
