@@ -1,7 +1,6 @@
 #include "platform/windows/timer_resolution.h"
 
-// timeapi.h needs the types of windows.h first.
-#include <timeapi.h>
+// The whole of windows.h (no WIN32_LEAN_AND_MEAN), which brings the multimedia timer calls.
 #include <windows.h>
 
 namespace platform::windows {
