@@ -80,6 +80,11 @@ TEST(BuiltWindowsProgram, ImportsWhatItsPaceAndItsFailureBoxNeed) {
   }
 }
 
+// The XML without its comments, which Windows does not read either.
+std::string WithoutComments(const std::string& xml) {
+  return std::regex_replace(xml, std::regex("<!--[\\s\\S]*?-->"), "");
+}
+
 // The text of the first element of that name, however its namespace is written; none if
 // there is none.
 std::optional<std::string> ElementText(const std::string& xml, const std::string& name) {
@@ -115,7 +120,7 @@ TEST(BuiltWindowsProgram, CarriesOneProcessManifestDeclaringItsDpiAwareness) {
   ASSERT_EQ(names, std::vector<std::string>{"1"}) << listing;
 
   const std::string manifest =
-      ToolOutput({"wrestool", "-x", "--raw", "--type=24", "--name=1", Program});
+      WithoutComments(ToolOutput({"wrestool", "-x", "--raw", "--type=24", "--name=1", Program}));
   ASSERT_NE(manifest.find("<assembly"), std::string::npos) << manifest;
   // Per-monitor v2 first, per-monitor where Windows 10 has no v2; the older element says
   // per-monitor to Windows 8.1 and system-aware before it.
