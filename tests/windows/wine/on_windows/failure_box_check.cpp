@@ -39,7 +39,10 @@ std::string ClassOf(HWND window) {
 BOOL CALLBACK ReadControl(HWND control, LPARAM) {
   if (ClassOf(control) != "Static") return TRUE;
   if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    shown.hasIcon = true;
+    // A box without an icon may keep the icon's control, hidden and empty.
+    if (IsWindowVisible(control) && SendMessageA(control, STM_GETICON, 0, 0) != 0) {
+      shown.hasIcon = true;
+    }
   } else {
     shown.texts.push_back(WindowText(control));
   }
