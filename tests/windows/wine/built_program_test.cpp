@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,17 @@ TEST(BuiltWindowsProgram, ImportsWhatItsPaceAndItsFailureBoxNeed) {
     ASSERT_NE(dll, imports.end()) << "nothing is imported from " << expected.dll;
     EXPECT_TRUE(dll->second.contains(expected.function))
         << expected.dll << " " << expected.function << " is not imported: " << expected.why;
+  }
+}
+
+TEST(BuiltWindowsProgram, NeedsOnlyTheDllsEveryWindowsHas) {
+  // The compiler's runtime is linked in: the .exe is copied to a Windows machine alone.
+  const std::set<std::string> system{"gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll",
+                                     "winmm.dll"};
+  const auto imports = Imports(ToolOutput({"x86_64-w64-mingw32-objdump", "-p", Program}));
+  ASSERT_FALSE(imports.empty()) << "objdump listed no imports of " << Program;
+  for (const auto& [dll, functions] : imports) {
+    EXPECT_TRUE(system.contains(dll)) << Program << " needs " << dll << ", which Windows lacks";
   }
 }
 
