@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with mingw-w64 into build-windows/: quorvantel.exe,
-# which needs nothing beside itself, and the event-flow check program the tests run
-# under wine. Installs the compilers first when they are missing.
+# which needs nothing beside itself, the release archive
+# quorvantel-<version>-windows-x64.zip that carries it, and the check programs the tests
+# run under wine. Installs the compilers first when they are missing.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
@@ -15,3 +16,5 @@ build_tree "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON \
   -DQUORVANTEL_WINDOWS_ICON="$ROOT/build-icon/icon/quorvantel.ico"
 echo "built $ROOT/build-windows/quorvantel.exe"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$ROOT/build-windows/CMakeCache.txt")
+echo "packed $ROOT/build-windows/quorvantel-$version-windows-x64.zip"

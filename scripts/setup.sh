@@ -11,9 +11,10 @@ TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind icoutils)
 # and the sanitizers (clang only recommends them, and recommendations are not installed).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The cross-compilers for the Windows program (the variant with Windows' own threading),
-# and wine to run it and its checks under test.
+# and wine to run it and its checks under test; the tests read the built .exe's resources
+# with icoutils' wrestool and the release archive with unzip.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-win32)
-WINDOWS_TEST_PACKAGES=(wine64 wine)
+WINDOWS_TEST_PACKAGES=(wine64 wine icoutils unzip)
 
 missing_packages() {
   local package

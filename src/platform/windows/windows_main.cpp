@@ -1,18 +1,15 @@
-// The start of the process on Windows: the floating-point environment is fixed and
-// ProgramMain runs. When the window could not be created the reason goes to stderr and the
-// status is 1, as on the other platforms.
-#include <cstdio>
-
+// The start of the process on Windows: the floating-point environment is fixed, a fine
+// timer resolution is asked for, and ProgramMain runs. When the window could not be
+// created the reason goes to stderr and a message box, and the status is 1.
 #include "app/floating_point_environment.h"
 #include "app/main_window.h"
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windows/failure_report.h"
+#include "platform/windows/timer_resolution.h"
 
 int main() {
   FixFloatingPointEnvironment();
-  int status = ProgramMain();
-  if (MainWindowHandle == nullptr) {
-    std::fprintf(stderr, "quorvantel: %s\n", platform::LastWindowCreationError().c_str());
-    status = 1;
-  }
+  const platform::windows::FineTimerResolution fineTimers;
+  const int status = ProgramMain();
+  if (MainWindowHandle == nullptr) return platform::windows::ReportWindowCreationFailure();
   return status;
 }
