@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every pixel a different colour, with red, green and blue all different.
-RgbPixels Coloured(int side) {
-  RgbPixels picture{side, side, {}};
+RgbPicture Coloured(int side) {
+  RgbPicture picture{side, side, {}};
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(x * 7 + 1),
@@ -47,7 +47,7 @@ TEST(IconFormats, IconFileBitmapsAndPngKeepEachChannelInPlace) {
   const fs::path directory =
       fs::temp_directory_path() / ("icon-formats-" + std::to_string(getpid()));
   fs::create_directories(directory);
-  const std::vector<RgbPixels> squares = {Coloured(16), Coloured(33), Coloured(256)};
+  const std::vector<RgbPicture> squares = {Coloured(16), Coloured(33), Coloured(256)};
   const Bytes ico = EncodeIco(squares);
   ASSERT_FALSE(ico.empty());
   std::ofstream(directory / "coloured.ico", std::ios::binary)
@@ -56,7 +56,7 @@ TEST(IconFormats, IconFileBitmapsAndPngKeepEachChannelInPlace) {
   const std::string command =
       "icotool -x -o " + directory.string() + " " + (directory / "coloured.ico").string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const RgbPixels& square : squares) {
+  for (const RgbPicture& square : squares) {
     const std::string side = std::to_string(square.width);
     const fs::path extracted =
         directory / ("coloured_" + std::to_string(&square - &squares[0] + 1) + "_" + side + "x" +
@@ -67,8 +67,8 @@ TEST(IconFormats, IconFileBitmapsAndPngKeepEachChannelInPlace) {
 }
 
 TEST(IconFormats, WindowIconDataIsWidthHeightThenOpaqueArgbRowAfterRow) {
-  const RgbPixels tall{1, 2, {0x01, 0x02, 0x03, 0xA4, 0xB5, 0xC6}};
-  const RgbPixels square{1, 1, {0x10, 0x20, 0x30}};
+  const RgbPicture tall{1, 2, {0x01, 0x02, 0x03, 0xA4, 0xB5, 0xC6}};
+  const RgbPicture square{1, 1, {0x10, 0x20, 0x30}};
   const std::string source = WindowIconSource({tall, square});
   EXPECT_NE(source.find("{\n1, 2,\n0xFF010203, 0xFFA4B5C6,\n1, 1,\n0xFF102030,\n};"),
             std::string::npos)

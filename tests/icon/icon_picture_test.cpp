@@ -15,19 +15,19 @@ constexpr std::uint8_t Dark = 150;
 constexpr std::uint8_t Light = 235;
 constexpr std::uint8_t Ring = 215;
 
-RgbPixels Grey(int width, int height, const std::vector<std::uint8_t>& values) {
-  RgbPixels picture{width, height, {}};
+RgbPicture Grey(int width, int height, const std::vector<std::uint8_t>& values) {
+  RgbPicture picture{width, height, {}};
   for (std::uint8_t value : values) picture.rgb.insert(picture.rgb.end(), {value, value, value});
   return picture;
 }
 
-std::uint8_t Red(const RgbPixels& picture, int x, int y) {
+std::uint8_t Red(const RgbPicture& picture, int x, int y) {
   return picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
 }
 
 // The frame is drawn once for all the tests: it is the same every time.
-const RgbPixels& JoinedFrame() {
-  static const RgbPixels frame = [] {
+const RgbPicture& JoinedFrame() {
+  static const RgbPicture frame = [] {
     FixFloatingPointEnvironment();
     return DrawJoinedFrame();
   }();
@@ -37,7 +37,7 @@ const RgbPixels& JoinedFrame() {
 TEST(AreaAverage, EachNewPixelIsTheAreaWeightedMeanOfTheOldPixelsUnderIt) {
   struct Case {
     const char* what;
-    RgbPixels from;
+    RgbPicture from;
     int width, height;
     std::vector<std::uint8_t> expected;  // grey values, row after row
   };
@@ -65,7 +65,7 @@ TEST(AreaAverage, EachNewPixelIsTheAreaWeightedMeanOfTheOldPixelsUnderIt) {
       {"same size", Grey(2, 2, {1, 2, 3, 4}), 2, 2, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
-    const RgbPixels scaled = ScaleByAreaAverage(c.from, c.width, c.height);
+    const RgbPicture scaled = ScaleByAreaAverage(c.from, c.width, c.height);
     EXPECT_EQ(scaled.width, c.width) << c.what;
     EXPECT_EQ(scaled.height, c.height) << c.what;
     EXPECT_EQ(scaled.rgb, Grey(c.width, c.height, c.expected).rgb) << c.what;
@@ -74,16 +74,16 @@ TEST(AreaAverage, EachNewPixelIsTheAreaWeightedMeanOfTheOldPixelsUnderIt) {
 
 TEST(AreaAverage, KeepsTheChannelsApart) {
   // Red lights the centre, green a corner, blue nothing.
-  RgbPixels picture = Grey(3, 3, std::vector<std::uint8_t>(9, 0));
+  RgbPicture picture = Grey(3, 3, std::vector<std::uint8_t>(9, 0));
   picture.rgb[4 * 3 + 0] = 90;
   picture.rgb[0 * 3 + 1] = 90;
-  const RgbPixels scaled = ScaleByAreaAverage(picture, 2, 2);
+  const RgbPicture scaled = ScaleByAreaAverage(picture, 2, 2);
   EXPECT_EQ(scaled.rgb, (std::vector<std::uint8_t>{10, 40, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0}));
 }
 
 TEST(IconPicture, IsTheRingOnItsTwoPanelsAtEverySize) {
   for (int side : {16, 32, 48, 128, 256}) {
-    const RgbPixels icon = IconFromFrame(JoinedFrame(), side);
+    const RgbPicture icon = IconFromFrame(JoinedFrame(), side);
     ASSERT_EQ(icon.width, side);
     ASSERT_EQ(icon.height, side);
     ASSERT_EQ(icon.rgb.size(), static_cast<std::size_t>(side) * side * 3);
@@ -119,7 +119,7 @@ TEST(IconPicture, IsTheRingOnItsTwoPanelsAtEverySize) {
 TEST(IconPicture, WholeBlocksAreTheRoundedMeansOfTheFramesPixels) {
   // 16 and 32 divide the square's side, so each of their pixels is a plain block mean.
   for (int side : {16, 32}) {
-    const RgbPixels icon = IconFromFrame(JoinedFrame(), side);
+    const RgbPicture icon = IconFromFrame(JoinedFrame(), side);
     const int block = IconCropSide / side;
     int blended = 0;
     for (int y = 0; y < side; ++y) {
@@ -153,7 +153,7 @@ TEST(IconPicture, EverySizeKeepsTheSquaresMeanBrightness) {
   }
   const double squareMean = static_cast<double>(squareSum) / (IconCropSide * IconCropSide);
   for (int side : {16, 32, 48, 64, 128, 256}) {
-    const RgbPixels icon = IconFromFrame(JoinedFrame(), side);
+    const RgbPicture icon = IconFromFrame(JoinedFrame(), side);
     long long sum = 0;
     for (int y = 0; y < side; ++y) {
       for (int x = 0; x < side; ++x) sum += Red(icon, x, y);

@@ -62,7 +62,7 @@ std::optional<RgbaImage> ReadPngFile(const fs::path& path) {
 }
 
 // The icon's pixels as a PNG of them reads back: opaque RGBA.
-std::vector<std::uint8_t> OpaqueRgba(const RgbPixels& icon) {
+std::vector<std::uint8_t> OpaqueRgba(const RgbPicture& icon) {
   std::vector<std::uint8_t> rgba;
   for (std::size_t i = 0; i < icon.rgb.size(); i += 3) {
     rgba.insert(rgba.end(), {icon.rgb[i], icon.rgb[i + 1], icon.rgb[i + 2], 0xFF});

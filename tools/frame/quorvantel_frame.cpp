@@ -4,16 +4,11 @@
 // writes what the window shows as an RGB PNG of exactly W x H pixels.
 #include <cstdio>
 
-#include "animation/split_animation.h"
 #include "app/floating_point_environment.h"
-#include "app/main_window.h"
-#include "frame/compose_frame.h"
 #include "frame_arguments.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/display/memory/memory_backend.h"
-#include "platform/display_setup.h"
-#include "platform/windowing.h"
-#include "png_file.h"
+#include "frame_picture.h"
+#include "output_file.h"
+#include "png_encoding.h"
 
 namespace {
 
@@ -25,19 +20,6 @@ int Fail(const std::string& message) {
   return UsageStatus;
 }
 
-RgbPicture ReadBack(const platform::display::MemoryBackend& display) {
-  const platform::display::MemoryWindowState& window = *display.Window();
-  RgbPicture picture{window.clientWidth, window.clientHeight, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const platform::raster::Rgb pixel = window.PixelAt(x, y, display.Screen().format);
-      picture.rgb.insert(picture.rgb.end(), {pixel.red, pixel.green, pixel.blue});
-    }
-  }
-  return picture;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,21 +28,10 @@ int main(int argc, char** argv) {
   const std::optional<FrameArguments> arguments = ParseFrameArguments(argc, argv, &error);
   if (!arguments) return Fail(error);
 
-  auto owned = std::make_unique<platform::display::MemoryBackend>();
-  platform::display::MemoryBackend& display = *owned;
-  platform::UseDisplayBackend(std::move(owned));
-
-  // The window as the program makes it, initialised by its own handler, and shown.
-  MainWindowHandle = CreateDialogWindow(0, MainWindowCaption, -1, -1, arguments->width,
-                                        arguments->height, WS_SYSMENU, 0);
-  MainWindowHandler(MainWindowHandle, WM_INITDIALOG, MainWindowHandle, 0);
-  ShowWindow(MainWindowHandle, SW_SHOW);
-  SplitOffset = arguments->offset;
-  ComposeFrame();
-
-  const RgbPicture picture = ReadBack(display);
-  platform::ShutDownPlatform();
-  if (!WritePngFile(arguments->output, picture, &error)) {
+  const RgbPicture picture = DrawFrame(arguments->width, arguments->height, arguments->offset);
+  const std::vector<std::uint8_t> png = EncodePng(picture, PngChannels::Rgb);
+  if (png.empty()) error = "cannot encode \"" + arguments->output + "\"";
+  if (png.empty() || !WriteWholeFile(arguments->output, png, &error)) {
     std::fprintf(stderr, "quorvantel-frame: %s\n", error.c_str());
     return UsageStatus;
   }

@@ -5,9 +5,9 @@
 # the program (quorvantel_icon_png below).
 set(ICON_TOOL_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(qv_icon STATIC ${ICON_TOOL_DIR}/icon_picture.cpp ${ICON_TOOL_DIR}/icon_formats.cpp
-  ${ICON_TOOL_DIR}/icon_arguments.cpp ${ICON_TOOL_DIR}/output_file.cpp)
+  ${ICON_TOOL_DIR}/icon_arguments.cpp)
 target_include_directories(qv_icon PUBLIC ${ICON_TOOL_DIR})
-target_link_libraries(qv_icon PUBLIC qv_system qv_memory_display PNG::PNG)
+target_link_libraries(qv_icon PUBLIC qv_picture)
 add_executable(quorvantel-icon ${ICON_TOOL_DIR}/quorvantel_icon.cpp)
 target_link_libraries(quorvantel-icon PRIVATE qv_icon)
 

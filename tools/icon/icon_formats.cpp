@@ -1,22 +1,14 @@
 #include "icon_formats.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <iterator>
+
+#include "png_encoding.h"
 
 namespace {
 
 constexpr std::uint8_t Opaque = 0xFF;
-
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* bytes = static_cast<Bytes*>(png_get_io_ptr(png));
-  bytes->insert(bytes->end(), data, data + length);
-}
-
-void FlushNothing(png_structp) {}
 
 // Little-endian fields, as the icon file and its bitmaps have them.
 void Put16(Bytes& bytes, std::uint32_t value) {
@@ -44,7 +36,7 @@ constexpr std::uint32_t BitsPerPixel = 32;
 // A bitmap of the icon: its header (the height counts the colour rows and the mask rows),
 // the BGRA rows from the bottom up, then the 1-bit transparency mask, all zero (every
 // pixel shows), each row padded to four bytes.
-Bytes IconBitmap(const RgbPixels& square) {
+Bytes IconBitmap(const RgbPicture& square) {
   const int side = square.width;
   const std::uint32_t maskRowBytes = (static_cast<std::uint32_t>(side) + 31) / 32 * 4;
   const std::uint32_t pixelBytes = static_cast<std::uint32_t>(side) * side * 4;
@@ -67,49 +59,15 @@ Bytes IconBitmap(const RgbPixels& square) {
   return bitmap;
 }
 
-// Runs the encoder into *bytes; false if libpng gave up. Everything it needs lives in the
-// caller, so that nothing is lost when libpng jumps back here.
-bool EncodeInto(png_structp png, png_infop info, const RgbPixels& picture,
-                std::vector<png_byte>* row, Bytes* bytes) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, bytes, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint8_t* rgb = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-      std::copy(rgb, rgb + 3, &(*row)[static_cast<std::size_t>(x) * 4]);
-      (*row)[static_cast<std::size_t>(x) * 4 + 3] = Opaque;
-    }
-    png_write_row(png, row->data());
-  }
-  png_write_end(png, info);
-  return true;
-}
-
 }  // namespace
 
-Bytes EncodePng(const RgbPixels& picture) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  Bytes bytes;
-  std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 4);
-  const bool written = info && EncodeInto(png, info, picture, &row, &bytes);
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (!written) bytes.clear();
-  return bytes;
-}
-
-Bytes EncodeIco(const std::vector<RgbPixels>& squares) {
+Bytes EncodeIco(const std::vector<RgbPicture>& squares) {
   Bytes file;
   Put16(file, 0);  // reserved
   Put16(file, 1);  // an icon, not a cursor
   Put16(file, static_cast<std::uint32_t>(squares.size()));
   // The directory first, its sizes and offsets filled in as the images follow it.
-  for (const RgbPixels& square : squares) {
+  for (const RgbPicture& square : squares) {
     // A side of 256 is written as 0 in its one byte.
     const auto side = static_cast<std::uint8_t>(square.width == 256 ? 0 : square.width);
     file.insert(file.end(), {side, side, 0 /* no palette */, 0 /* reserved */});
@@ -119,8 +77,9 @@ Bytes EncodeIco(const std::vector<RgbPixels>& squares) {
     Put32(file, 0);  // where it starts, patched below
   }
   for (std::size_t i = 0; i < squares.size(); ++i) {
-    const Bytes image =
-        squares[i].width >= PngIconSide ? EncodePng(squares[i]) : IconBitmap(squares[i]);
+    const Bytes image = squares[i].width >= PngIconSide
+                            ? EncodePng(squares[i], PngChannels::OpaqueRgba)
+                            : IconBitmap(squares[i]);
     if (image.empty()) return {};
     const std::size_t entry = IconDirectorySize + i * IconEntrySize;
     Patch32(file, entry + 8, static_cast<std::uint32_t>(image.size()));
@@ -130,14 +89,14 @@ Bytes EncodeIco(const std::vector<RgbPixels>& squares) {
   return file;
 }
 
-std::string WindowIconSource(const std::vector<RgbPixels>& squares) {
+std::string WindowIconSource(const std::vector<RgbPicture>& squares) {
   std::string source =
       "// Made by quorvantel-icon at build time from the program's joined frame.\n"
       "#include \"platform/display/x11/window_icon.h\"\n\n"
       "namespace platform::display::x11 {\n\n"
       "const std::uint32_t WindowIconCardinals[] = {\n";
   char item[16];
-  for (const RgbPixels& square : squares) {
+  for (const RgbPicture& square : squares) {
     std::snprintf(item, sizeof item, "%d, %d,\n", square.width, square.height);
     source += item;
     for (std::size_t pixel = 0; pixel * 3 < square.rgb.size(); ++pixel) {

@@ -10,15 +10,12 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An 8-bit RGBA PNG, every pixel fully opaque; empty if the encoder failed.
-Bytes EncodePng(const RgbPixels& picture);
-
 // A Windows icon file holding the squares in the order given (each 1 to 256 pixels a
 // side): a 256-pixel square as an embedded PNG, every other one as a 32-bit bitmap with
 // an all-opaque mask. Empty if a PNG could not be made.
-Bytes EncodeIco(const std::vector<RgbPixels>& squares);
+Bytes EncodeIco(const std::vector<RgbPicture>& squares);
 
 // C++ source defining WindowIconCardinals and WindowIconCardinalCount (see
 // platform/display/x11/window_icon.h): for each square its width, its height and its
 // pixels as 0xAARRGGBB, row after row, as _NET_WM_ICON holds them.
-std::string WindowIconSource(const std::vector<RgbPixels>& squares);
+std::string WindowIconSource(const std::vector<RgbPicture>& squares);

@@ -1,30 +1,10 @@
 #include "icon_picture.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "animation/split_animation.h"
 #include "app/main_window.h"
-#include "frame/compose_frame.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/display/memory/memory_backend.h"
-#include "platform/display_setup.h"
-#include "platform/windowing.h"
 
 namespace {
-
-RgbPixels ReadBack(const platform::display::MemoryBackend& display) {
-  const platform::display::MemoryWindowState& window = *display.Window();
-  RgbPixels picture{window.clientWidth, window.clientHeight, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const platform::raster::Rgb pixel = window.PixelAt(x, y, display.Screen().format);
-      picture.rgb.insert(picture.rgb.end(), {pixel.red, pixel.green, pixel.blue});
-    }
-  }
-  return picture;
-}
 
 // How much of each old pixel along one axis lies under one new pixel, in units of
 // 1 / newLength of an old pixel: new pixel i spans [i * oldLength, (i + 1) * oldLength)
@@ -51,26 +31,12 @@ std::vector<std::vector<Share>> SharesAlong(int oldLength, int newLength) {
 
 }  // namespace
 
-RgbPixels DrawJoinedFrame() {
-  auto owned = std::make_unique<platform::display::MemoryBackend>();
-  platform::display::MemoryBackend& display = *owned;
-  platform::UseDisplayBackend(std::move(owned));
-
-  // The window as the program makes it, initialised by its own handler, and shown.
-  MainWindowHandle = CreateDialogWindow(0, MainWindowCaption, -1, -1, MainWindowClientWidth,
-                                        MainWindowClientHeight, WS_SYSMENU, 0);
-  MainWindowHandler(MainWindowHandle, WM_INITDIALOG, MainWindowHandle, 0);
-  ShowWindow(MainWindowHandle, SW_SHOW);
-  SplitOffset = 0.0f;
-  ComposeFrame();
-
-  RgbPixels picture = ReadBack(display);
-  platform::ShutDownPlatform();
-  return picture;
+RgbPicture DrawJoinedFrame() {
+  return DrawFrame(MainWindowClientWidth, MainWindowClientHeight, 0.0f);
 }
 
-RgbPixels Crop(const RgbPixels& picture, int left, int top, int width, int height) {
-  RgbPixels part{width, height, {}};
+RgbPicture Crop(const RgbPicture& picture, int left, int top, int width, int height) {
+  RgbPicture part{width, height, {}};
   part.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
   for (int y = top; y < top + height; ++y) {
     const auto row =
@@ -80,11 +46,11 @@ RgbPixels Crop(const RgbPixels& picture, int left, int top, int width, int heigh
   return part;
 }
 
-RgbPixels ScaleByAreaAverage(const RgbPixels& picture, int width, int height) {
+RgbPicture ScaleByAreaAverage(const RgbPicture& picture, int width, int height) {
   const std::vector<std::vector<Share>> columns = SharesAlong(picture.width, width);
   const std::vector<std::vector<Share>> rows = SharesAlong(picture.height, height);
   const std::int64_t total = std::int64_t{picture.width} * picture.height;
-  RgbPixels scaled{width, height, {}};
+  RgbPicture scaled{width, height, {}};
   scaled.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -107,11 +73,12 @@ RgbPixels ScaleByAreaAverage(const RgbPixels& picture, int width, int height) {
   return scaled;
 }
 
-RgbPixels IconFromFrame(const RgbPixels& joinedFrame, int side) {
-  const RgbPixels square = Crop(joinedFrame, IconCropLeft, IconCropTop, IconCropSide, IconCropSide);
+RgbPicture IconFromFrame(const RgbPicture& joinedFrame, int side) {
+  const RgbPicture square =
+      Crop(joinedFrame, IconCropLeft, IconCropTop, IconCropSide, IconCropSide);
   return ScaleByAreaAverage(square, side, side);
 }
 
-RgbPixels MakeIcon(int side) {
+RgbPicture MakeIcon(int side) {
   return IconFromFrame(DrawJoinedFrame(), side);
 }

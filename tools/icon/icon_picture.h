@@ -2,14 +2,7 @@
 // size. Every icon the program has, on any platform and at any size, is made here.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-struct RgbPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // three bytes a pixel, row after row
-};
+#include "frame_picture.h"
 
 // The square cut out of the joined 640x480 frame: the ring's outer box, (220,140) to
 // (420,340), with a margin of 12 pixels on every side. The margin stays within the two
@@ -25,18 +18,18 @@ constexpr int MaxIconSide = 1024;
 
 // The frame the program shows while the halves are joined (split offset 0) on its
 // 640x480 client area, drawn by the program's own code on the in-memory display.
-RgbPixels DrawJoinedFrame();
+RgbPicture DrawJoinedFrame();
 
 // The part of the picture from (left, top), width x height; the area must lie inside it.
-RgbPixels Crop(const RgbPixels& picture, int left, int top, int width, int height);
+RgbPicture Crop(const RgbPicture& picture, int left, int top, int width, int height);
 
 // The picture scaled to width x height by area averaging: every new pixel is the mean of
 // the old pixels under it, each weighted by the area it shares with the new one, rounded
 // to the nearest value (halves up). Integer arithmetic throughout, so the result is the
 // same on every machine.
-RgbPixels ScaleByAreaAverage(const RgbPixels& picture, int width, int height);
+RgbPicture ScaleByAreaAverage(const RgbPicture& picture, int width, int height);
 
 // The icon of side x side pixels (1 to MaxIconSide) made from a joined frame, and from
 // the one the program draws.
-RgbPixels IconFromFrame(const RgbPixels& joinedFrame, int side);
-RgbPixels MakeIcon(int side);
+RgbPicture IconFromFrame(const RgbPicture& joinedFrame, int side);
+RgbPicture MakeIcon(int side);

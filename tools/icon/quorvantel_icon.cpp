@@ -11,6 +11,7 @@
 #include "icon_formats.h"
 #include "icon_picture.h"
 #include "output_file.h"
+#include "png_encoding.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ int Fail(const std::string& message, bool withUsage) {
 }
 
 template <std::size_t Count>
-std::vector<RgbPixels> Icons(const RgbPixels& frame, const int (&sides)[Count]) {
-  std::vector<RgbPixels> icons;
+std::vector<RgbPicture> Icons(const RgbPicture& frame, const int (&sides)[Count]) {
+  std::vector<RgbPicture> icons;
   for (int side : sides) icons.push_back(IconFromFrame(frame, side));
   return icons;
 }
@@ -68,10 +69,11 @@ int main(int argc, char** argv) {
   const std::optional<IconArguments> arguments = ParseIconArguments(argc, argv, &error);
   if (!arguments) return Fail(error, true);
 
-  const RgbPixels frame = DrawJoinedFrame();
+  const RgbPicture frame = DrawJoinedFrame();
   std::vector<Output> outputs;
   for (const PngRequest& png : arguments->pngs) {
-    outputs.push_back({png.path, EncodePng(IconFromFrame(frame, png.side))});
+    outputs.push_back(
+        {png.path, EncodePng(IconFromFrame(frame, png.side), PngChannels::OpaqueRgba)});
   }
   if (!arguments->ico.empty()) {
     outputs.push_back({arguments->ico, EncodeIco(Icons(frame, WindowsIconSides))});

@@ -9,8 +9,8 @@
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string* error) {
-  // Written beside the target under a temporary name, then renamed over it, so that a
-  // build never sees half an icon.
+  // Written beside the target under a temporary name, then renamed over it, so that nobody
+  // (a build, a test) ever sees half a file.
   std::string temporary = path + ".XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) {

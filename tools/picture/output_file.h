@@ -1,4 +1,4 @@
-// Writing one output file of the icon tool, atomically: it appears complete or not at all.
+// Writing one output file of a tool, atomically: it appears complete or not at all.
 #pragma once
 
 #include <cstdint>
