@@ -5,6 +5,8 @@
 // order of what the handler saw and by what each event changed.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -57,6 +59,39 @@ struct Scenario {
   float startDirection = 1.0f;
 };
 
+// Where a frame's panels stand on the screen, read in a row above the ring, where nothing
+// but the two panels and the white background show.
+struct PanelColumns {
+  int darkLeft = -1;    // the first dark column, or -1
+  int lightRight = -1;  // one past the last light column, or -1
+  bool operator==(const PanelColumns&) const = default;
+};
+
+constexpr int RowAboveTheRing = 125;
+
+// `shownAt(x)` gives the colour the screen shows in that column of the row.
+template <typename ShownAt>
+PanelColumns PanelsInRow(int width, ShownAt shownAt) {
+  PanelColumns columns;
+  for (int x = 0; x < width; ++x) {
+    const COLORREF shown = shownAt(x);
+    if (shown == RGB(150, 150, 150) && columns.darkLeft < 0) columns.darkLeft = x;
+    if (shown == RGB(235, 235, 235)) columns.lightRight = x + 1;
+  }
+  return columns;
+}
+
+// The panels of the frame at offset p on the 640 x 480 window: the dark one from 160 - p,
+// the light one to 480 + p, each corner rounded to the nearest pixel, halves to even.
+inline PanelColumns PanelsAtOffset(float p) {
+  return {static_cast<int>(std::nearbyint(160.0 - p)), static_cast<int>(std::nearbyint(480.0 + p))};
+}
+
+inline std::string PanelsText(const PanelColumns& columns) {
+  return "columns " + std::to_string(columns.darkLeft) + " to " +
+         std::to_string(columns.lightRight);
+}
+
 // The message that stands in the log for a step of the script; the handler never sees it.
 constexpr UINT StepTaken = WM_USER + 0x3F01;
 
@@ -76,6 +111,7 @@ struct Seen {
   // WM_SIZE, while the window is hidden: once one period had passed a tick was waiting.
   bool tickPendingWhileHidden = false;
   Sample sample = Sample::None;  // a step: what the screen showed as it was taken
+  PanelColumns shownAfter;       // a tick: where the panels stood on the screen after it
 };
 
 struct RunRecord {
@@ -207,9 +243,13 @@ inline std::size_t StepIndex(const RunRecord& run, std::size_t step) {
 // empty when the run kept every promise.
 inline std::vector<std::string> BrokenPromises(const Scenario& scenario, const RunRecord& run) {
   std::vector<std::string> broken;
+  // Each broken promise is told once, however many events broke it.
   auto expect = [&broken](bool kept, const std::string& promise) {
-    if (!kept) broken.push_back(promise);
+    if (!kept && std::find(broken.begin(), broken.end(), promise) == broken.end()) {
+      broken.push_back(promise);
+    }
   };
+  bool wrongFrameTold = false;
   const std::vector<Seen>& events = run.events;
   expect(!run.gaveUp, "the window ends at all");
 
@@ -245,6 +285,16 @@ inline std::vector<std::string> BrokenPromises(const Scenario& scenario, const R
       const int drawsOfATick = scenario.fault == Fault::SurfaceRefused ? 0 : 1;
       expect(e.drawsDuring == drawsOfATick, "every tick presents " + std::to_string(drawsOfATick) +
                                                 " frame(s), not " + std::to_string(e.drawsDuring));
+      // Each tick shows the frame of the offset it started with; without a surface the
+      // screen keeps the dialog's background.
+      const PanelColumns frame =
+          scenario.fault == Fault::SurfaceRefused ? PanelColumns{} : PanelsAtOffset(e.offsetBefore);
+      if (!wrongFrameTold && !(e.shownAfter == frame)) {
+        wrongFrameTold = true;
+        expect(false, "each tick shows the frame of its offset: from " +
+                          std::to_string(e.offsetBefore) + ", " + PanelsText(frame) + ", not " +
+                          PanelsText(e.shownAfter));
+      }
     } else if (e.message == WM_TIMER) {
       expect(e.drawsDuring == 0 && e.offsetAfter == e.offsetBefore,
              "a WM_TIMER of timer " + std::to_string(e.wParam) + " draws and moves nothing");

@@ -3,13 +3,13 @@
 // frame that each tick puts on the screen, read back from the in-memory display.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "memory_display_fixture.h"
 #include "platform/dialog/dialog_toolkit.h"
 #include "platform/windowing.h"
+#include "scenarios/event_flow_scenarios.h"
 
 namespace {
 
@@ -80,33 +80,17 @@ TEST_F(SplitAnimation, StateAfterTheTurningPoints) {
   }
 }
 
-// Where a frame's panels stand on the screen, read in a row above the ring, where nothing
-// but the two panels and the white background show.
-struct PanelColumns {
-  int darkLeft = -1;    // the first dark column
-  int lightRight = -1;  // one past the last light column
-  bool operator==(const PanelColumns&) const = default;
-};
-
-constexpr int RowAboveTheRing = 125;
+using scenarios::PanelColumns;
+using scenarios::PanelsAtOffset;
 
 PanelColumns ShownPanels(const platform::display::MemoryBackend& display) {
   const platform::display::MemoryWindowState* window = display.Window();
-  PanelColumns columns;
-  if (!window) return columns;
-  for (int x = 0; x < window->clientWidth; ++x) {
+  if (!window) return {};
+  return scenarios::PanelsInRow(window->clientWidth, [&](int x) {
     const platform::raster::Rgb shown =
-        window->PixelAt(x, RowAboveTheRing, display.Screen().format);
-    if (shown == platform::raster::Rgb{150, 150, 150} && columns.darkLeft < 0) columns.darkLeft = x;
-    if (shown == platform::raster::Rgb{235, 235, 235}) columns.lightRight = x + 1;
-  }
-  return columns;
-}
-
-// The panels of the frame at offset p, on the 640 x 480 window: the dark one from 160 - p,
-// the light one to 480 + p, each corner rounded to the nearest pixel, halves to even.
-PanelColumns PanelsAtOffset(float p) {
-  return {static_cast<int>(std::nearbyint(160.0 - p)), static_cast<int>(std::nearbyint(480.0 + p))};
+        window->PixelAt(x, scenarios::RowAboveTheRing, display.Screen().format);
+    return RGB(shown.red, shown.green, shown.blue);
+  });
 }
 
 std::function<void(int tick, platform::VirtualClock&)> busyAfterTick;

@@ -130,6 +130,7 @@ class EventFlow : public MemoryDisplayTest {
     Seen& done = events[at];
     done.offsetAfter = SplitOffset;
     done.drawsDuring = drawItems - drawsBefore;
+    if (scenarios::IsTick(done)) done.shownAfter = ShownPanels();
     if (probing && message == WM_DESTROY) {
       done.tickTimerLeftRunning = KillTimer(window, TICK_TIMER_ID) != FALSE;
     }
@@ -171,6 +172,16 @@ class EventFlow : public MemoryDisplayTest {
     const platform::raster::Rgb buttonFace{GetRValue(ButtonFaceColour), GetGValue(ButtonFaceColour),
                                            GetBValue(ButtonFaceColour)};
     return shown == buttonFace ? scenarios::Sample::ButtonFace : scenarios::Sample::Other;
+  }
+
+  scenarios::PanelColumns ShownPanels() const {
+    const platform::display::MemoryWindowState* window = display->Window();
+    if (!window) return {};
+    return scenarios::PanelsInRow(window->clientWidth, [&](int x) {
+      const platform::raster::Rgb shown =
+          window->PixelAt(x, scenarios::RowAboveTheRing, display->Screen().format);
+      return RGB(shown.red, shown.green, shown.blue);
+    });
   }
 
   void TakeDueStep() {

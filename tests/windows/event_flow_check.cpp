@@ -61,6 +61,15 @@ bool TickBecomesPending(HWND window) {
   return false;
 }
 
+// Where the panels stand on the screen, read back from the window.
+scenarios::PanelColumns ShownPanels() {
+  const HDC screen = GetDC(MainWindowHandle);
+  const scenarios::PanelColumns columns = scenarios::PanelsInRow(
+      640, [screen](int x) { return GetPixel(screen, x, scenarios::RowAboveTheRing); });
+  ReleaseDC(MainWindowHandle, screen);
+  return columns;
+}
+
 // Records every event the main window's handler is given with what it changed, then
 // hands it on; for a fault it hands the platform a window that is gone.
 LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -93,6 +102,7 @@ LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   Seen& done = run.events[at];
   done.offsetAfter = SplitOffset;
   done.drawsDuring = drawItems - drawsBefore;
+  if (scenarios::IsTick(done)) done.shownAfter = ShownPanels();
   if (message == WM_DESTROY) done.tickTimerLeftRunning = KillTimer(window, TICK_TIMER_ID) != FALSE;
   if (message == WM_SIZE && at == 1) done.tickPendingWhileHidden = TickBecomesPending(window);
   if (message == WM_INITDIALOG) {
