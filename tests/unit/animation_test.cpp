@@ -1,10 +1,15 @@
-// The split animation over whole periods from start-up, ticked directly with no window:
-// which offset each tick draws at and which ticks rest.
+// The split animation over whole periods from start-up: ticked directly with no window,
+// which offset each tick draws at and which ticks rest; and in the program's own run, the
+// frame that each tick puts on the screen, read back from the in-memory display.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "memory_display_fixture.h"
+#include "platform/dialog/dialog_toolkit.h"
+#include "platform/windowing.h"
+#include "scenarios/event_flow_scenarios.h"
 
 namespace {
 
@@ -72,6 +77,123 @@ TEST_F(SplitAnimation, StateAfterTheTurningPoints) {
     AdvanceSplit();
     EXPECT_EQ(SplitOffset, c.offsetAfter) << "from " << c.offset << ", " << c.direction;
     EXPECT_EQ(SplitDirection, c.directionAfter) << "from " << c.offset << ", " << c.direction;
+  }
+}
+
+using scenarios::PanelColumns;
+using scenarios::PanelsAtOffset;
+
+PanelColumns ShownPanels(const platform::display::MemoryBackend& display) {
+  const platform::display::MemoryWindowState* window = display.Window();
+  if (!window) return {};
+  return scenarios::PanelsInRow(window->clientWidth, [&](int x) {
+    const platform::raster::Rgb shown =
+        window->PixelAt(x, scenarios::RowAboveTheRing, display.Screen().format);
+    return RGB(shown.red, shown.green, shown.blue);
+  });
+}
+
+std::function<void(int tick, platform::VirtualClock&)> busyAfterTick;
+std::vector<PanelColumns>* shownAfterTicks = nullptr;
+std::vector<std::int64_t>* tickTimes = nullptr;
+platform::display::MemoryBackend* shownDisplay = nullptr;
+std::size_t escapeAfterTicks = 0;
+
+// Hands every event to the program's handler; after each tick, notes what the screen shows,
+// then keeps the thread busy as the case asks. A busy thread finds a tick due at every
+// poll and never idles, so the Escape that ends the run is typed from here.
+LRESULT ObservingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool tick = message == WM_TIMER && wParam == TICK_TIMER_ID;
+  if (tick) tickTimes->push_back(platform::CurrentClock().NowMs());
+  const LRESULT result = MainWindowHandler(window, message, wParam, lParam);
+  if (tick) {
+    shownAfterTicks->push_back(ShownPanels(*shownDisplay));
+    if (shownAfterTicks->size() == escapeAfterTicks) shownDisplay->PressKey(VK_ESCAPE);
+    if (busyAfterTick) {
+      busyAfterTick(static_cast<int>(shownAfterTicks->size()),
+                    static_cast<platform::VirtualClock&>(platform::CurrentClock()));
+    }
+  }
+  return result;
+}
+
+class ShownFrames : public MemoryDisplayTest {
+ protected:
+  ShownFrames() {
+    shownAfterTicks = &shown;
+    tickTimes = &times;
+    shownDisplay = display;
+  }
+  ~ShownFrames() override {
+    busyAfterTick = nullptr;
+    shownAfterTicks = nullptr;
+    tickTimes = nullptr;
+    shownDisplay = nullptr;
+  }
+
+  // ProgramMain's steps with the observer in place of the handler, until `ticks` ticks
+  // have been shown; what the screen showed during each rest is kept too.
+  void RunTicks(std::size_t ticks) {
+    clock.OnSleep([this](std::int64_t ms) {
+      if (ms == RestPauseMs) shownDuringRests.push_back(ShownPanels(*display));
+    });
+    escapeAfterTicks = ticks;
+    MainWindowHandle = CreateDialogWindow(0, "Quorvantel", -1, -1, 640, 480, WS_SYSMENU, 0);
+    RunDialogModal(MainWindowHandle, ObservingHandler, nullptr);
+    clock.OnSleep(nullptr);
+  }
+
+  std::vector<PanelColumns> shown;
+  std::vector<std::int64_t> times;
+  std::vector<PanelColumns> shownDuringRests;
+};
+
+// Each tick shows the frame of the offset it started with: tick 1 the joined frame of 0,
+// then the whole sequence, rests included, however long the thread is kept busy between
+// ticks. Late ticks slow the motion, one tick a period at most, but skip no offset.
+TEST_F(ShownFrames, EachTickShowsTheNextOffsetOfTheSequence) {
+  struct Case {
+    const char* name;
+    std::function<std::int64_t(int tick)> busyMs;  // after the tick of that number
+  };
+  const Case cases[] = {
+      {"ticks on time", [](int) { return 0; }},
+      {"busy for three and a half periods after every tick", [](int) { return 70; }},
+      {"busy for a second after every 37th tick",
+       [](int tick) { return tick % 37 == 0 ? 1000 : 0; }},
+  };
+  constexpr std::size_t Ticks = 202 * 2 + 10;
+  const std::vector<TickRecord> expected = ExpectedTicks(Ticks);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    times.clear();
+    shownDuringRests.clear();
+    SplitOffset = 0.0f;
+    SplitDirection = 0.0f;
+    busyAfterTick = [&c](int tick, platform::VirtualClock& virtualClock) {
+      virtualClock.Advance(c.busyMs(tick));
+    };
+    RunTicks(Ticks);
+
+    ASSERT_GE(shown.size(), Ticks);
+    std::vector<PanelColumns> restFrames;
+    for (std::size_t i = 0; i < Ticks; ++i) {
+      ASSERT_EQ(shown[i], PanelsAtOffset(expected[i].offsetDrawn))
+          << "tick " << i + 1 << " should show offset " << expected[i].offsetDrawn;
+      if (expected[i].rested) restFrames.push_back(shown[i]);
+    }
+    // During each rest the joined frame just presented stays on the screen.
+    EXPECT_EQ(shownDuringRests, restFrames);
+    EXPECT_EQ(restFrames.front(), (PanelColumns{160, 480}));
+    // A tick is due one period after the last was taken: a busy thread delays the next,
+    // and no ticks are made up afterwards.
+    for (std::size_t i = 1; i < Ticks; ++i) {
+      const std::int64_t rest = expected[i - 1].rested ? RestPauseMs : 0;
+      const std::int64_t busy = c.busyMs(static_cast<int>(i));
+      EXPECT_EQ(times[i] - times[i - 1], std::max<std::int64_t>(TickIntervalMs, rest + busy))
+          << "between ticks " << i << " and " << i + 1;
+    }
   }
 }
 

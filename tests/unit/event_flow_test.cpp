@@ -1,6 +1,6 @@
 // The main window's event flow on the in-memory display and a virtual clock: what the
 // handler sees and when, how each way of closing ends the window, and the ticks around
-// the rest.
+// the rest. The scripted scenarios are shared with the event-flow check on Windows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,36 +11,31 @@
 #include "platform/dialog/dialog_toolkit.h"
 #include "platform/trace/event_trace.h"
 #include "platform/windowing.h"
+#include "scenarios/event_flow_scenarios.h"
 
 namespace {
 
-struct Seen {
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool visible;
-  std::int64_t atMs;
+// An event as the shared scenarios record it, with the window and the virtual time.
+struct Seen : scenarios::Seen {
+  HWND window = 0;
+  std::int64_t atMs = 0;
 };
 
-std::vector<Seen>* seen = nullptr;
-platform::Clock* seenClock = nullptr;
+class EventFlow;
+EventFlow* running = nullptr;
 
-// Records every event the main window's handler is given, then hands it on.
-LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  seen->push_back(
-      {window, message, wParam, lParam, IsWindowVisible(window) != 0, seenClock->NowMs()});
-  return MainWindowHandler(window, message, wParam, lParam);
-}
+LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class EventFlow : public MemoryDisplayTest {
  public:
   EventFlow() {
-    seen = &events;
-    seenClock = &clock;
-    clock.OnSleep([this](std::int64_t) { RunDueActions(); });
+    running = this;
+    clock.OnSleep([this](std::int64_t) {
+      RunDueActions();
+      TakeDueStep();
+    });
   }
-  ~EventFlow() override { seen = nullptr; }
+  ~EventFlow() override { running = nullptr; }
 
   // Something to do once the virtual clock reaches a time; the loop notices it at its
   // next poll, as it would notice a person's key press.
@@ -55,10 +50,35 @@ class EventFlow : public MemoryDisplayTest {
     actions.clear();  // what was not due by the end belongs to no later run
   }
 
+  // One scenario of the shared table, its steps taken every 100 ms of virtual time while
+  // the window runs, as the Windows check takes them on a timer of its own.
+  scenarios::RunRecord RunScenario(const scenarios::Scenario& scenario) {
+    events.clear();
+    steps = scenario.steps;
+    nextStep = 0;
+    nextStepAt = clock.NowMs() + StepPeriodMs;
+    fault = scenario.fault;
+    probing = true;
+    gaveUp = false;
+    SplitOffset = scenario.startOffset;
+    SplitDirection = scenario.startDirection;
+    display->FailImages(fault == scenarios::Fault::SurfaceRefused);
+    Run();
+    display->FailImages(false);
+    probing = false;
+    steps.clear();
+
+    scenarios::RunRecord run;
+    run.events.assign(events.begin(), events.end());
+    run.gaveUp = gaveUp;
+    run.imagesLeft = display->LiveImages() > 0;
+    return run;
+  }
+
   std::vector<Seen> Ticks() const {
     std::vector<Seen> ticks;
     for (const Seen& e : events) {
-      if (e.message == WM_TIMER && e.wParam == TICK_TIMER_ID) ticks.push_back(e);
+      if (scenarios::IsTick(e)) ticks.push_back(e);
     }
     return ticks;
   }
@@ -71,17 +91,136 @@ class EventFlow : public MemoryDisplayTest {
     return -1;
   }
 
+  // When the step was taken, or -1.
+  std::int64_t StepAt(std::size_t step) const {
+    for (const Seen& e : events) {
+      if (e.message == scenarios::StepTaken && e.wParam == step) return e.atMs;
+    }
+    return -1;
+  }
+
   void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     PostMessageA(MainWindowHandle, message, wParam, lParam);
+  }
+
+  LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::size_t at = events.size();
+    Seen seen;
+    seen.message = message;
+    seen.wParam = wParam;
+    seen.lParam = lParam;
+    seen.visible = IsWindowVisible(window) != 0;
+    seen.depth = depth;
+    seen.offsetBefore = SplitOffset;
+    seen.window = window;
+    seen.atMs = clock.NowMs();
+    events.push_back(seen);
+    if (message == WM_DRAWITEM) ++drawItems;
+    const int drawsBefore = drawItems;
+    // The platform stops a window's timers as its destruction begins; the tick timer is
+    // started again so that the handler's own stopping of it shows.
+    if (probing && message == WM_DESTROY) SetTimer(window, TICK_TIMER_ID, TickIntervalMs, nullptr);
+    const bool refuseTimer = message == WM_INITDIALOG && fault == scenarios::Fault::TimerRefused;
+
+    ++depth;
+    const LRESULT result =
+        MainWindowHandler(refuseTimer ? GoneWindow() : window, message, wParam, lParam);
+    --depth;
+
+    Seen& done = events[at];
+    done.offsetAfter = SplitOffset;
+    done.drawsDuring = drawItems - drawsBefore;
+    if (scenarios::IsTick(done)) done.shownAfter = ShownPanels();
+    if (probing && message == WM_DESTROY) {
+      done.tickTimerLeftRunning = KillTimer(window, TICK_TIMER_ID) != FALSE;
+    }
+    if (probing && message == WM_SIZE && at == 1) {
+      // One period passes while the window is still hidden.
+      clock.Advance(TickIntervalMs);
+      MSG waiting;
+      done.tickPendingWhileHidden =
+          PeekMessageA(&waiting, window, WM_TIMER, WM_TIMER, PM_NOREMOVE) &&
+          waiting.wParam == TICK_TIMER_ID;
+    }
+    return result;
   }
 
   std::vector<Seen> events;
 
  private:
+  static constexpr std::int64_t StepPeriodMs = 100;
+
   struct Action {
     std::int64_t atMs;
     std::function<void()> run;
   };
+
+  // A handle that no longer names a window: what a fault hands to the platform.
+  HWND GoneWindow() {
+    if (!goneWindow) {
+      goneWindow = CreateDialogWindow(0, "gone", 0, 0, 8, 8, WS_SYSMENU, 0);
+      DestroyWindow(goneWindow);
+    }
+    return goneWindow;
+  }
+
+  scenarios::Sample ScreenSample() const {
+    const platform::display::MemoryWindowState* window = display->Window();
+    if (!window || !window->visible) return scenarios::Sample::None;
+    const platform::raster::Rgb shown = window->PixelAt(5, 5, display->Screen().format);
+    if (shown == platform::raster::Rgb{255, 255, 255}) return scenarios::Sample::White;
+    const platform::raster::Rgb buttonFace{GetRValue(ButtonFaceColour), GetGValue(ButtonFaceColour),
+                                           GetBValue(ButtonFaceColour)};
+    return shown == buttonFace ? scenarios::Sample::ButtonFace : scenarios::Sample::Other;
+  }
+
+  scenarios::PanelColumns ShownPanels() const {
+    const platform::display::MemoryWindowState* window = display->Window();
+    if (!window) return {};
+    return scenarios::PanelsInRow(window->clientWidth, [&](int x) {
+      const platform::raster::Rgb shown =
+          window->PixelAt(x, scenarios::RowAboveTheRing, display->Screen().format);
+      return RGB(shown.red, shown.green, shown.blue);
+    });
+  }
+
+  void TakeDueStep() {
+    // Steps come from the loop's idle polls, never from inside the handler (a rest).
+    if (depth > 0 || nextStep >= steps.size() || clock.NowMs() < nextStepAt) return;
+    if (!IsWindow(MainWindowHandle)) return;
+    Seen mark;
+    mark.message = scenarios::StepTaken;
+    mark.wParam = static_cast<WPARAM>(nextStep);
+    mark.sample = ScreenSample();
+    mark.window = MainWindowHandle;
+    mark.atMs = clock.NowMs();
+    events.push_back(mark);
+    nextStepAt = clock.NowMs() + StepPeriodMs;
+    Take(steps[nextStep++]);
+  }
+
+  void Take(const scenarios::Step& step) {
+    using scenarios::Act;
+    switch (step.act) {
+      case Act::Idle:
+        break;
+      case Act::PressKey:
+        display->PressKey(step.message);
+        break;
+      case Act::AltF4:
+        display->PressKey(VK_F4, true);
+        break;
+      case Act::CloseBox:
+        display->RequestClose();
+        break;
+      case Act::Post:
+        PostToWindow(step.message, step.wParam, step.lParam);
+        break;
+      case Act::Send:
+        SendMessageA(MainWindowHandle, step.message, step.wParam, step.lParam);
+        break;
+    }
+  }
 
   void RunDueActions() {
     for (Action& action : actions) {
@@ -93,13 +232,27 @@ class EventFlow : public MemoryDisplayTest {
     }
     if (clock.NowMs() > limit && IsWindow(MainWindowHandle)) {
       ADD_FAILURE() << "the window was still open after " << limit << " ms";
+      gaveUp = true;
       DestroyWindow(MainWindowHandle);
     }
   }
 
   std::vector<Action> actions;
   std::int64_t limit = 0;
+  int depth = 0;
+  int drawItems = 0;
+  bool probing = false;
+  bool gaveUp = false;
+  scenarios::Fault fault = scenarios::Fault::None;
+  HWND goneWindow = 0;
+  std::vector<scenarios::Step> steps;
+  std::size_t nextStep = 0;
+  std::int64_t nextStepAt = 0;
 };
+
+LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return running->Record(window, message, wParam, lParam);
+}
 
 TEST_F(EventFlow, InitialisesWhileHiddenAndTicksOnlyOnceShown) {
   std::vector<platform::raster::Rgb> beforeFirstTick;
@@ -166,66 +319,26 @@ TEST_F(EventFlow, AnExposeDuringTheRestRepaintsFromTheImageBeforeTheNextTick) {
   EXPECT_EQ(Ticks()[1].atMs, 520);
 }
 
-TEST_F(EventFlow, WaysOfClosing) {
-  struct Case {
-    const char* name;
-    std::function<void(EventFlow&)> act;
-    bool closes;
-  };
-  const std::vector<Case> cases = {
-      {"Escape", [](EventFlow& t) { t.display->PressKey(VK_ESCAPE); }, true},
-      {"Enter", [](EventFlow& t) { t.display->PressKey(VK_RETURN); }, false},
-      {"the close box", [](EventFlow& t) { t.display->RequestClose(); }, true},
-      {"Alt+F4 with no window manager", [](EventFlow& t) { t.display->PressKey(VK_F4, true); },
-       true},
-      {"a cancel command with other high bits and a sender",
-       [](EventFlow& t) { t.PostToWindow(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0xBEEF), 0x1234); },
-       true},
-      {"an OK command", [](EventFlow& t) { t.PostToWindow(WM_COMMAND, IDOK, 0); }, false},
-      {"a plain close message", [](EventFlow& t) { t.PostToWindow(WM_CLOSE, 0, 0); }, true},
-      {"a tick of another timer", [](EventFlow& t) { t.PostToWindow(WM_TIMER, 0x10001, 0); },
-       false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    events.clear();
-    SplitOffset = 1.0f;  // skip the opening rest
-    SplitDirection = 1.0f;
-    const std::int64_t start = clock.NowMs();
-    At(start + 1000, [&] { c.act(*this); });
-    At(start + 3000, [&] { display->PressKey(VK_ESCAPE); });
-    Run();
-    const std::int64_t closedAfter = DestroyedAt() - start;
-    if (c.closes) {
-      EXPECT_GE(closedAfter, 1000);
-      EXPECT_LT(closedAfter, 1030);
-    } else {
-      EXPECT_GE(closedAfter, 3000);
+// Every scenario of the table the Windows check runs too, judged by the table's rules, and
+// on the virtual clock exactly: an ending takes effect at the loop's next poll after its
+// step, and a rest that the scenario starts with lasts its 500 ms.
+TEST_F(EventFlow, SharedScenarios) {
+  for (const scenarios::Scenario& scenario : scenarios::AllScenarios()) {
+    SCOPED_TRACE(scenario.name);
+    const scenarios::RunRecord run = RunScenario(scenario);
+    for (const std::string& promise : scenarios::BrokenPromises(scenario, run)) {
+      ADD_FAILURE() << "broken: " << promise;
+    }
+    const std::int64_t endingStepAt = StepAt(scenario.endsAfterStep);
+    EXPECT_GE(DestroyedAt(), endingStepAt);
+    EXPECT_LT(DestroyedAt(), endingStepAt + 30);
+    const std::vector<Seen> ticks = Ticks();
+    if (scenario.startOffset == 0.0f && ticks.size() >= 2) {
+      EXPECT_EQ(ticks[1].atMs - ticks[0].atMs, RestPauseMs);
     }
     EXPECT_FALSE(IsWindow(MainWindowHandle));
     EXPECT_EQ(display->OpenWindows(), 0);
   }
-}
-
-TEST_F(EventFlow, DestructionOrderAndNoTickAfterDestroy) {
-  At(500, [&] { PostToWindow(WM_CLOSE, 0, 0); });
-  Run();
-  std::vector<UINT> tail;
-  bool destroyed = false;
-  for (const Seen& e : events) {
-    if (e.message == WM_DESTROY) destroyed = true;
-    if (destroyed) {
-      EXPECT_NE(e.message, WM_TIMER);
-    }
-    if (e.message == WM_CLOSE || e.message == WM_DESTROY || e.message == WM_NCDESTROY ||
-        (e.message == WM_COMMAND && LOWORD(e.wParam) == IDCANCEL)) {
-      tail.push_back(e.message);
-    }
-  }
-  // The posted close is turned into a queued cancel; ending the window sends another
-  // close, whose queued cancel is never handled.
-  EXPECT_EQ(tail, (std::vector<UINT>{WM_CLOSE, WM_COMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
-  EXPECT_EQ(events.back().message, WM_NCDESTROY);
 }
 
 TEST_F(EventFlow, WhenTheWindowCannotBeCreated) {

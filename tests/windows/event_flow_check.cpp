@@ -1,8 +1,8 @@
 // The main window's event flow on Windows itself: the program's own handler, run by the
-// dialog toolkit on the platform's dialog manager, message queue and timers, with a script
-// of keys and messages posted to the window. The same scripts run on the project's own
-// message core in the unit tests; here the platform answers them. Nothing is timed: each
-// script is checked by the order of what the handler saw.
+// dialog toolkit on the platform's dialog manager, message queue and timers. The scripts
+// and what each run must show are the unit tests' own (tests/scenarios/); here the
+// platform answers them. Nothing is timed: each run is judged by the order of what the
+// handler saw and by what each event changed.
 //
 // Prints one line for each check and a summary; the status is 1 if any check failed.
 #include <cstdio>
@@ -13,25 +13,114 @@
 #include "animation/split_animation.h"
 #include "app/main_window.h"
 #include "platform/dialog/dialog_toolkit.h"
+#include "platform/windows/dialog_state.h"
+#include "scenarios/event_flow_scenarios.h"
 
 namespace {
 
-// A script step the handler itself never sees: it marks where in the log a step was taken.
-constexpr UINT ScriptStepMark = WM_APP + 1;
+using scenarios::Seen;
 
-struct Seen {
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool visible;
-};
+int passed = 0;
+int failed = 0;
 
-std::vector<Seen> events;
+void Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  std::fflush(stdout);
+  ++(ok ? passed : failed);
+}
 
+// A handle that names no window any more: what the faults hand to the platform.
+HWND GoneWindow() {
+  static const HWND gone = [] {
+    const HWND window =
+        CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(window);
+    return window;
+  }();
+  return gone;
+}
+
+// What the recorder does besides recording, for the run under way.
+scenarios::Fault fault = scenarios::Fault::None;
+scenarios::RunRecord run;
+int depth = 0;
+int drawItems = 0;
+HBITMAP surfaceBitmap = nullptr;
+
+// Waits, with patience, for a tick of the window's timer to be waiting in the queue, and
+// leaves it there.
+bool TickBecomesPending(HWND window) {
+  MSG message;
+  for (int waitedMs = 0; waitedMs < 2000; waitedMs += 10) {
+    if (PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_NOREMOVE) &&
+        message.wParam == TICK_TIMER_ID) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+// Where the panels stand on the screen, read back from the window.
+scenarios::PanelColumns ShownPanels() {
+  const HDC screen = GetDC(MainWindowHandle);
+  const scenarios::PanelColumns columns = scenarios::PanelsInRow(
+      640, [screen](int x) { return GetPixel(screen, x, scenarios::RowAboveTheRing); });
+  ReleaseDC(MainWindowHandle, screen);
+  return columns;
+}
+
+// Records every event the main window's handler is given with what it changed, then
+// hands it on; for a fault it hands the platform a window that is gone.
 LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  events.push_back({window, message, wParam, lParam, IsWindowVisible(window) != FALSE});
-  return MainWindowHandler(window, message, wParam, lParam);
+  const std::size_t at = run.events.size();
+  Seen seen;
+  seen.message = message;
+  seen.wParam = wParam;
+  seen.lParam = lParam;
+  seen.visible = IsWindowVisible(window) != FALSE;
+  seen.depth = depth;
+  seen.offsetBefore = SplitOffset;
+  run.events.push_back(seen);
+  if (message == WM_DRAWITEM) ++drawItems;
+  const int drawsBefore = drawItems;
+  // The platform stops a window's timers only once it is gone; the recorder starts the
+  // tick timer again all the same, as the unit tests must, so both see the handler stop it.
+  if (message == WM_DESTROY) SetTimer(window, TICK_TIMER_ID, TickIntervalMs, nullptr);
+
+  HWND given = window;
+  const HWND mainWindow = MainWindowHandle;
+  if (message == WM_INITDIALOG && fault == scenarios::Fault::TimerRefused) given = GoneWindow();
+  if (message == WM_INITDIALOG && fault == scenarios::Fault::SurfaceRefused) {
+    MainWindowHandle = GoneWindow();
+  }
+  ++depth;
+  const LRESULT result = MainWindowHandler(given, message, wParam, lParam);
+  --depth;
+  MainWindowHandle = mainWindow;
+
+  Seen& done = run.events[at];
+  done.offsetAfter = SplitOffset;
+  done.drawsDuring = drawItems - drawsBefore;
+  if (scenarios::IsTick(done)) done.shownAfter = ShownPanels();
+  if (message == WM_DESTROY) done.tickTimerLeftRunning = KillTimer(window, TICK_TIMER_ID) != FALSE;
+  if (message == WM_SIZE && at == 1) done.tickPendingWhileHidden = TickBecomesPending(window);
+  if (message == WM_INITDIALOG) {
+    const platform::windows::Surface* surface =
+        platform::windows::FindSurface(MainWindowHandle, IDC_SURFACE);
+    surfaceBitmap = surface ? surface->bitmap : nullptr;
+  }
+  return result;
+}
+
+scenarios::Sample ScreenSample() {
+  if (!IsWindow(MainWindowHandle)) return scenarios::Sample::None;
+  const HDC screen = GetDC(MainWindowHandle);
+  const COLORREF colour = GetPixel(screen, 5, 5);
+  ReleaseDC(MainWindowHandle, screen);
+  if (colour == RGB(255, 255, 255)) return scenarios::Sample::White;
+  if (colour == GetSysColor(COLOR_BTNFACE)) return scenarios::Sample::ButtonFace;
+  return scenarios::Sample::Other;
 }
 
 // The steps of one run, taken one by one on a thread timer of their own, so each comes
@@ -41,30 +130,38 @@ std::size_t nextStep = 0;
 // Firings of the script's timer before the window is given up on: the run has failed.
 constexpr int GiveUpAfterFirings = 200;  // 20 s
 int firings = 0;
-bool gaveUp = false;
 
 void CALLBACK TakeNextStep(HWND, UINT, UINT_PTR, DWORD) {
   ++firings;
   if (nextStep < steps.size()) {
-    events.push_back({MainWindowHandle, ScriptStepMark, nextStep, 0, false});
+    Seen mark;
+    mark.message = scenarios::StepTaken;
+    mark.wParam = nextStep;
+    mark.sample = ScreenSample();
+    run.events.push_back(mark);
     steps[nextStep++]();
   } else if (firings > GiveUpAfterFirings && IsWindow(MainWindowHandle)) {
-    gaveUp = true;
+    run.gaveUp = true;
     DestroyWindow(MainWindowHandle);
   }
 }
 
 // ProgramMain's steps with the recorder in place of the handler, and the script alongside.
-void Run(std::vector<std::function<void()>> script) {
-  events.clear();
+void Run(std::vector<std::function<void()>> script,
+         scenarios::Fault withFault = scenarios::Fault::None) {
+  run = {};
+  fault = withFault;
+  depth = 0;
+  drawItems = 0;
+  surfaceBitmap = nullptr;
   steps = std::move(script);
   nextStep = 0;
   firings = 0;
-  gaveUp = false;
   const UINT_PTR scriptTimer = SetTimer(nullptr, 0, 100, TakeNextStep);
   MainWindowHandle = CreateDialogWindow(nullptr, "Quorvantel", -1, -1, 640, 480, WS_SYSMENU, 0);
   RunDialogModal(MainWindowHandle, RecordingHandler, nullptr);
   KillTimer(nullptr, scriptTimer);
+  run.imagesLeft = surfaceBitmap && GetObjectType(surfaceBitmap) != 0;
 }
 
 void Post(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,24 +173,33 @@ void PressKey(WPARAM key) {
   Post(WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
-// Where in the log the first event with that message is; the size of the log if none.
-std::size_t IndexOf(UINT message, std::size_t from = 0) {
-  for (std::size_t at = from; at < events.size(); ++at) {
-    if (events[at].message == message) return at;
+std::function<void()> Taking(const scenarios::Step& step) {
+  using scenarios::Act;
+  switch (step.act) {
+    case Act::Idle:
+      return [] {};
+    case Act::PressKey:
+      return [key = step.message] { PressKey(key); };
+    case Act::AltF4:
+      return [] {
+        constexpr LPARAM altHeld = 1 << 29;
+        Post(WM_SYSKEYDOWN, VK_F4, 1 | altHeld);
+        Post(WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(0xC0000001u) | altHeld);
+      };
+    case Act::CloseBox:
+      return [] { Post(WM_SYSCOMMAND, SC_CLOSE, 0); };
+    case Act::Post:
+      return [step] { Post(step.message, step.wParam, step.lParam); };
+    case Act::Send:
+      return [step] { SendMessageA(MainWindowHandle, step.message, step.wParam, step.lParam); };
   }
-  return events.size();
+  return [] {};
 }
 
-int passed = 0;
-int failed = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  ++(ok ? passed : failed);
-}
-
-bool IsTick(const Seen& e) {
-  return e.message == WM_TIMER && e.wParam == TICK_TIMER_ID;
+// The global values as the process starts, before anything has run.
+void InitialValues() {
+  Check(MainWindowHandle == nullptr && SplitOffset == 0.0f && SplitDirection == 0.0f,
+        "at process start the window handle is null and the split is 0, 0");
 }
 
 void OpeningAndPlacement() {
@@ -112,25 +218,15 @@ void OpeningAndPlacement() {
        },
        [] { PressKey(VK_ESCAPE); }});
   const char* name = "opening: ";
-  Check(events.size() >= 2 && events[0].message == WM_INITDIALOG &&
-            events[0].wParam == reinterpret_cast<WPARAM>(MainWindowHandle) &&
-            events[0].lParam == 0 && !events[0].visible,
-        std::string(name) + "WM_INITDIALOG first, with the window and 0, while hidden");
-  Check(events.size() >= 2 && events[1].message == WM_SIZE && events[1].wParam == SIZE_RESTORED &&
-            LOWORD(events[1].lParam) == 640 && HIWORD(events[1].lParam) == 480 &&
-            !events[1].visible,
-        std::string(name) + "WM_SIZE second, restored, 640 x 480, while hidden");
-  std::size_t firstTick = events.size();
-  for (std::size_t at = 0; at < events.size(); ++at) {
-    if (IsTick(events[at])) {
-      firstTick = at;
-      break;
-    }
-  }
-  Check(firstTick < events.size() && events[firstTick].visible,
-        std::string(name) + "the first tick comes once the window is shown");
-  Check(IndexOf(WM_ACTIVATE) == events.size(),
-        std::string(name) + "the handler never sees WM_ACTIVATE");
+  // The order and the hidden window are the shared scenarios' business; here, what the two
+  // direct calls carry.
+  Check(
+      run.events.size() >= 2 && run.events[0].message == WM_INITDIALOG &&
+          run.events[0].wParam == reinterpret_cast<WPARAM>(MainWindowHandle) &&
+          run.events[0].lParam == 0 && run.events[1].message == WM_SIZE &&
+          run.events[1].wParam == SIZE_RESTORED && LOWORD(run.events[1].lParam) == 640 &&
+          HIWORD(run.events[1].lParam) == 480,
+      std::string(name) + "WM_INITDIALOG with the window and 0, then WM_SIZE restored, 640 x 480");
   Check(client.right == 640 && client.bottom == 480,
         std::string(name) + "the client area is 640 x 480 (" + std::to_string(client.right) +
             " x " + std::to_string(client.bottom) + ")");
@@ -146,74 +242,26 @@ void OpeningAndPlacement() {
         std::string(name) + "the drawing surface covers the client area");
 }
 
-struct Ending {
-  const char* name;
-  std::function<void()> act;
-  bool closes;
-};
-
-// Each way of ending is taken once the animation runs; a last Escape ends the run of the
-// ways that must not end it. Where the window's destruction comes tells which did.
-void WaysOfEnding() {
-  const std::vector<Ending> endings = {
-      {"Escape", [] { PressKey(VK_ESCAPE); }, true},
-      {"Enter", [] { PressKey(VK_RETURN); }, false},
-      {"the system close command", [] { Post(WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
-      {"a cancel command with other high bits and a sender",
-       [] { Post(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0xBEEF), 0x1234); }, true},
-      {"an OK command", [] { Post(WM_COMMAND, IDOK, 0); }, false},
-      {"a plain WM_CLOSE", [] { Post(WM_CLOSE, 0, 0); }, true},
-      {"a tick of another timer", [] { Post(WM_TIMER, 0x10001, 0); }, false},
-  };
-  for (const Ending& ending : endings) {
-    SplitOffset = 1.0f;  // past the opening rest
-    SplitDirection = 1.0f;
-    Run({[] {}, ending.act, [] {}, [] {}, [] { PressKey(VK_ESCAPE); }});
-    const std::size_t acted = IndexOf(ScriptStepMark, IndexOf(ScriptStepMark) + 1);
-    const std::size_t lastEscape = [&] {
-      std::size_t at = acted;
-      for (int step = 0; step < 3; ++step) at = IndexOf(ScriptStepMark, at + 1);
-      return at;
-    }();
-    const std::size_t destroyed = IndexOf(WM_DESTROY);
-    const bool endedByIt = acted < destroyed && destroyed < lastEscape;
-    const bool endedLater = lastEscape < destroyed && destroyed < events.size();
-    Check(!gaveUp && (ending.closes ? endedByIt : endedLater),
-          std::string(ending.name) + (ending.closes ? " ends the window" : " does not end it"));
+// Every scenario of the shared table, judged by the table's own rules.
+void SharedScenarios() {
+  for (const scenarios::Scenario& scenario : scenarios::AllScenarios()) {
+    std::vector<std::function<void()>> script;
+    for (const scenarios::Step& step : scenario.steps) script.push_back(Taking(step));
+    SplitOffset = scenario.startOffset;
+    SplitDirection = scenario.startDirection;
+    Run(std::move(script), scenario.fault);
+    const std::vector<std::string> broken = scenarios::BrokenPromises(scenario, run);
+    Check(broken.empty(), scenario.name);
+    for (const std::string& promise : broken) std::printf("       broken: %s\n", promise.c_str());
   }
-}
-
-// A plain close message is turned into a queued cancel; ending the window sends another
-// close, whose queued cancel is never handled, and no tick comes once it is destroyed.
-void DestructionOrder() {
-  SplitOffset = 1.0f;
-  SplitDirection = 1.0f;
-  Run({[] {}, [] { Post(WM_CLOSE, 0, 0); }});
-  std::vector<UINT> tail;
-  bool tickAfterDestroy = false;
-  bool destroyed = false;
-  for (const Seen& e : events) {
-    if (e.message == WM_DESTROY) destroyed = true;
-    if (destroyed && e.message == WM_TIMER) tickAfterDestroy = true;
-    if (e.message == WM_CLOSE || e.message == WM_DESTROY || e.message == WM_NCDESTROY ||
-        (e.message == WM_COMMAND && LOWORD(e.wParam) == IDCANCEL)) {
-      tail.push_back(e.message);
-    }
-  }
-  Check(!gaveUp &&
-            tail == std::vector<UINT>{WM_CLOSE, WM_COMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY},
-        "a plain WM_CLOSE: close, cancel, close, destroy, final destroy, in that order");
-  Check(!events.empty() && events.back().message == WM_NCDESTROY,
-        "WM_NCDESTROY is the last event the handler sees");
-  Check(destroyed && !tickAfterDestroy, "no tick after WM_DESTROY");
 }
 
 }  // namespace
 
 int main() {
+  InitialValues();
   OpeningAndPlacement();
-  WaysOfEnding();
-  DestructionOrder();
+  SharedScenarios();
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }

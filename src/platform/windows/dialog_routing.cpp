@@ -39,7 +39,9 @@ INT_PTR CALLBACK ToolkitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
       }
       break;
     case WM_NCDESTROY:
-      ForgetDialog(dialog);
+      // Only the window's own end releases what the toolkit holds for it; a WM_NCDESTROY
+      // that someone sent or posted leaves a working dialog.
+      ForgetDestroyedDialog(dialog);
       return FALSE;
     default:
       break;

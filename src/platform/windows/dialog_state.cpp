@@ -1,9 +1,26 @@
 #include "platform/windows/dialog_state.h"
 
+#include <set>
+
 namespace platform::windows {
 namespace {
 
 toolkit::DialogRegistry<Surface> dialogs;
+std::size_t dialogCount = 0;
+
+// The dialogs whose DestroyWindow is under way. The platform tells a thread's CBT hook of
+// a window's destruction before its WM_DESTROY; a WM_NCDESTROY that someone sent or posted
+// comes with no such word, and must leave a working dialog.
+std::set<HWND> destroying;
+HHOOK destructionHook = nullptr;
+
+LRESULT CALLBACK NoteDestruction(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_DESTROYWND) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    if (dialogs.Find(window)) destroying.insert(window);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 }  // namespace
 
@@ -21,14 +38,24 @@ DialogState* FindDialog(HWND dialog) {
 }
 
 DialogState& AddDialog(HWND dialog) {
+  if (!dialogs.Find(dialog) && dialogCount++ == 0) {
+    destructionHook = SetWindowsHookExA(WH_CBT, NoteDestruction, nullptr, GetCurrentThreadId());
+  }
   return dialogs.Add(dialog);
 }
 
-void ForgetDialog(HWND dialog) {
+void ForgetDestroyedDialog(HWND dialog) {
+  // Without the hook there is no telling; releasing then at least leaves nothing behind.
+  if (destructionHook && !destroying.contains(dialog)) return;
   DialogState* state = dialogs.Find(dialog);
   if (!state) return;
   for (auto& [control, surface] : state->surfaces) ReleaseImage(surface);
   dialogs.Forget(dialog);
+  destroying.erase(dialog);
+  if (--dialogCount == 0 && destructionHook) {
+    UnhookWindowsHookEx(destructionHook);
+    destructionHook = nullptr;
+  }
 }
 
 Surface* FindSurface(HWND dialog, int controlId) {

@@ -28,8 +28,9 @@ using DialogState = toolkit::DialogRecord<Surface>;
 
 DialogState* FindDialog(HWND dialog);
 DialogState& AddDialog(HWND dialog);
-// Releases what the toolkit holds for the window and its controls, images included.
-void ForgetDialog(HWND dialog);
+// Releases what the toolkit holds for the window and its controls, images included, when
+// the window is being destroyed; a stray WM_NCDESTROY on a live dialog releases nothing.
+void ForgetDestroyedDialog(HWND dialog);
 
 // Gives the surface's image back to the platform.
 void ReleaseImage(Surface& surface);

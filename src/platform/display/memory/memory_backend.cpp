@@ -7,15 +7,20 @@ namespace {
 
 class MemoryImage final : public NativeImage {
  public:
-  MemoryImage(int width, int height, const raster::PixelFormat& format)
-      : storage_(static_cast<std::size_t>(width) * height) {
+  MemoryImage(int width, int height, const raster::PixelFormat& format,
+              std::shared_ptr<int> liveImages)
+      : storage_(static_cast<std::size_t>(width) * height), liveImages_(std::move(liveImages)) {
     image_ = raster::Image{storage_.data(), width, height, width, format};
+    ++*liveImages_;
   }
+  ~MemoryImage() override { --*liveImages_; }
   raster::Image& Pixels() override { return image_; }
 
  private:
   std::vector<std::uint32_t> storage_;
   raster::Image image_;
+  // Shared with the backend, which an image may outlive.
+  std::shared_ptr<int> liveImages_;
 };
 
 }  // namespace
@@ -43,7 +48,8 @@ class MemoryBackend::VirtualWindow final : public NativeWindow {
   }
   std::unique_ptr<NativeImage> CreateImage(int width, int height) override {
     if (backend_.failImages_) return nullptr;
-    return std::make_unique<MemoryImage>(width, height, backend_.screen_.format);
+    return std::make_unique<MemoryImage>(width, height, backend_.screen_.format,
+                                         backend_.liveImages_);
   }
   void Present(NativeImage& native, int x, int y) override {
     const raster::Image& image = native.Pixels();

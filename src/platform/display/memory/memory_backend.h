@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class MemoryBackend final : public DisplayBackend {
   // The newest window, or nullptr when none is open.
   const MemoryWindowState* Window() const;
   int OpenWindows() const;
+  // Images made and not yet released.
+  int LiveImages() const { return *liveImages_; }
 
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                int clientHeight, std::string* error) override;
@@ -65,6 +68,7 @@ class MemoryBackend final : public DisplayBackend {
   VirtualScreen screen_;
   std::string failNext_;
   bool failImages_ = false;
+  std::shared_ptr<int> liveImages_ = std::make_shared<int>(0);
   std::vector<VirtualWindow*> windows_;
   std::deque<NativeEvent> pending_;
 };
