@@ -80,6 +80,9 @@ TEST(PixelArea, KeepsApartRectanglesAsTheyAreAndClipsToAnImage) {
   area.Add({5, 5, 5, 9});  // empty
   EXPECT_EQ(area.rects().size(), 2u);
   EXPECT_EQ(area.Pixels(), 4 + 6);
+  PixelArea covered = area;
+  covered.Add({-1, -1, 40, 40});  // over both
+  EXPECT_EQ(covered.rects().size(), 1u);
   const PixelArea clipped = area.ClippedTo(11, 11);
   EXPECT_EQ(clipped.Pixels(), 4 + 1);
   EXPECT_EQ(area.Within({1, 1, 20, 20}).Pixels(), 1 + 6);

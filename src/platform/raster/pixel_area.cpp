@@ -48,6 +48,9 @@ void PixelArea::Add(const PixelRect& rect) {
   for (const PixelRect& kept : rects_) {
     if (Contains(kept, rect)) return;
   }
+  // What it covers whole gives way to it, so that a large rectangle over many small ones
+  // (an exposure of the whole window) stays one.
+  std::erase_if(rects_, [&](const PixelRect& kept) { return Contains(rect, kept); });
   for (const PixelRect& kept : rects_) {
     if (!Overlap(kept, rect)) continue;
     const PixelRect other = kept;  // the adds below change the vector
