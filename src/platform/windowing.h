@@ -27,7 +27,8 @@ BOOL GetClientRect(HWND window, RECT* rect);
 
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
-// Marks the window for repainting (the whole window; the rectangle is not tracked).
+// Marks the rectangle of the window's client area (all of it for nullptr) for repainting;
+// the marks add up until the window is repainted.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 // Repaints the window and its children at once, if they are marked.
 BOOL UpdateWindow(HWND window);

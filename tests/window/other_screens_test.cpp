@@ -1,12 +1,16 @@
-// Screens other than the default one: without shared memory and in 16-bit colour the
-// window shows the frame of offset 0 as the frame tool draws it, to the precision of the
-// screen; a screen the program cannot draw on is refused in one line before any window
-// appears.
+// Screens of every kind the program draws on: with and without shared memory, in 16-bit
+// colour and with 10 bits a channel, the window shows the frame of offset 0 as the frame
+// tool draws it, to the precision of the screen, and a part of it that another window
+// lay over is drawn again exactly. A screen the program cannot draw on is refused in one
+// line before any window appears.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "private_desktop.h"
 #include "reference_frame.h"
 #include "running_program.h"
+#include "screen_readback.h"
 
 namespace {
 
@@ -14,7 +18,8 @@ using platform::raster::Rgb;
 
 constexpr Rgb ButtonFace{240, 240, 240};
 
-// How many bits of each channel the screen keeps; the probe reads channels as stored.
+// How many bits of each channel the screen keeps, as it reads back: channels of up to 8
+// bits as stored, deeper ones at 8 bits.
 struct Precision {
   int red;
   int green;
@@ -38,14 +43,40 @@ void PrintTo(const Screen& screen, std::ostream* out) {
   *out << screen.name;
 }
 
-class DrawableScreen : public testing::TestWithParam<Screen> {};
+class DrawableScreen : public testing::TestWithParam<Screen> {
+ protected:
+  // The frame tool's picture of offset 0, at the precision of the screen.
+  std::optional<RgbImage> ExpectedPicture(std::string* why) const {
+    std::optional<RgbImage> expected = FrameToolPicture("0", why);
+    if (expected) {
+      for (Rgb& pixel : expected->pixels) pixel = GetParam().precision.Reduce(pixel);
+    }
+    return expected;
+  }
+  // The client area once the program has drawn into it: until then the server shows the
+  // window's background. None if that never changed.
+  std::optional<std::vector<Rgb>> FirstDrawnPicture(const DesktopProbe& probe,
+                                                    const std::string& displayName,
+                                                    WindowId window) const {
+    const Rgb background = GetParam().precision.Reduce(ButtonFace);
+    std::vector<Rgb> shown;
+    const bool drawn = probe.WaitFor([&] {
+      std::optional<std::vector<Rgb>> shot = ReadClientAtEightBits(displayName, window);
+      if (!shot) return false;
+      shown = std::move(*shot);
+      return std::any_of(shown.begin(), shown.end(),
+                         [&](Rgb pixel) { return pixel != background; });
+    });
+    if (!drawn) return std::nullopt;
+    return shown;
+  }
+};
 
 TEST_P(DrawableScreen, FirstRestShowsTheFrameOfOffsetZero) {
   const Screen& screen = GetParam();
   std::string why;
-  std::optional<RgbImage> expected = FrameToolPicture("0", &why);
+  std::optional<RgbImage> expected = ExpectedPicture(&why);
   ASSERT_TRUE(expected) << why;
-  for (Rgb& pixel : expected->pixels) pixel = screen.precision.Reduce(pixel);
 
   std::unique_ptr<Desktop> desktop = Desktop::Start(screen.serverOptions, &why);
   ASSERT_TRUE(desktop) << why;
@@ -53,7 +84,7 @@ TEST_P(DrawableScreen, FirstRestShowsTheFrameOfOffsetZero) {
   RunningProgram program(probe, desktop->DisplayName());
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
   const std::optional<std::vector<Rgb>> shown =
-      FirstDrawnPicture(probe, program.window(), screen.precision.Reduce(ButtonFace));
+      FirstDrawnPicture(probe, desktop->DisplayName(), program.window());
   ASSERT_TRUE(shown) << "the client area never showed anything but the button face";
 
   const ScreenRect client = probe.ClientRect(program.window());
@@ -63,9 +94,44 @@ TEST_P(DrawableScreen, FirstRestShowsTheFrameOfOffsetZero) {
   EXPECT_EQ(SharedMemoryCreatedBy(program.process().pid()).empty(), !screen.sharedMemory);
 }
 
+// A window laid over the program's and taken away again: what it covered is drawn again,
+// the still parts too, which no frame that follows changes. So the next rest shows the
+// frame of offset 0 exactly.
+TEST_P(DrawableScreen, WhatAnotherWindowCoveredIsDrawnAgainExactly) {
+  const Screen& screen = GetParam();
+  std::string why;
+  std::optional<RgbImage> expected = ExpectedPicture(&why);
+  ASSERT_TRUE(expected) << why;
+
+  std::unique_ptr<Desktop> desktop = Desktop::Start(screen.serverOptions, &why);
+  ASSERT_TRUE(desktop) << why;
+  DesktopProbe probe(desktop->DisplayName());
+  RunningProgram program(probe, desktop->DisplayName());
+  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  ASSERT_TRUE(FirstDrawnPicture(probe, desktop->DisplayName(), program.window()));
+
+  // Over white, the dark panel and the ring, at the top left of the client area.
+  const ScreenRect client = probe.ClientRect(program.window());
+  CoveringWindow cover(desktop->DisplayName(), {client.left + 20, client.top + 10, 300, 300});
+  cover.Cover();
+  cover.Lift();
+
+  std::vector<Rgb> shown;
+  const bool exact = probe.WaitFor([&] {
+    std::optional<std::vector<Rgb>> shot =
+        ReadClientAtEightBits(desktop->DisplayName(), program.window());
+    if (!shot) return false;
+    shown = std::move(*shot);
+    return PictureDifferences(shown, *expected).empty();
+  });
+  EXPECT_TRUE(exact) << "no rest showed the frame of offset 0; the last picture: "
+                     << PictureDifferences(shown, *expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, DrawableScreen,
-    testing::Values(Screen{"WithoutSharedMemory",
+    testing::Values(Screen{"Default", {"-screen", "0", "1280x1024x24"}, {8, 8, 8}, true},
+                    Screen{"WithoutSharedMemory",
                            {"-screen", "0", "1280x1024x24", "-extension", "MIT-SHM"},
                            {8, 8, 8},
                            false},
@@ -74,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Screen{"SixteenBitColourWithoutSharedMemory",
                            {"-screen", "0", "1280x1024x16", "-extension", "MIT-SHM"},
                            {5, 6, 5},
+                           false},
+                    // 10 bits for each of red, green and blue, read back at 8.
+                    Screen{"ThirtyBitColour", {"-screen", "0", "1280x1024x30"}, {8, 8, 8}, true},
+                    Screen{"ThirtyBitColourWithoutSharedMemory",
+                           {"-screen", "0", "1280x1024x30", "-extension", "MIT-SHM"},
+                           {8, 8, 8},
                            false}),
     [](const testing::TestParamInfo<Screen>& info) { return info.param.name; });
 

@@ -1,6 +1,6 @@
 // Turns what the display reports into the platform's messages: key presses go to the
 // window with the focus as key messages, the window manager's close becomes the system
-// close command, and a loss of pixels marks the whole window for repainting.
+// close command, and a loss of pixels marks what was lost for repainting.
 #include "platform/core/message_queue.h"
 #include "platform/core/painting.h"
 #include "platform/core/window_table.h"
@@ -43,7 +43,7 @@ class MessageSink final : public display::EventSink {
         PostToQueue(MSG{window, WM_SYSCOMMAND, SC_CLOSE, 0, 0});
         break;
       case Kind::Exposed:
-        InvalidateTree(window);
+        InvalidateTree(window, event.area);
         break;
       case Kind::FocusGained:
         PostToQueue(MSG{window, WM_ACTIVATE, WA_ACTIVE, 0, 0});

@@ -1,4 +1,5 @@
-// Showing windows and repainting them.
+// Showing windows and repainting them. Each window keeps the part of its client area
+// that is marked for repainting, so that a repaint draws only that.
 #include "platform/core/painting.h"
 
 #include "platform/core/window_table.h"
@@ -8,11 +9,40 @@ using namespace platform::core;
 
 namespace {
 
-void MarkTree(HWND window) {
+using platform::raster::PixelArea;
+using platform::raster::PixelRect;
+
+PixelRect ClientArea(const WindowRecord& record) {
+  return {0, 0, record.rect.right - record.rect.left, record.rect.bottom - record.rect.top};
+}
+
+// `area` is in the window's client coordinates; each child is marked where it lies within
+// it, in its own. With `always`, a window is marked even where the area misses it.
+void MarkTree(HWND window, const PixelRect& area, bool always) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return;
+  const PixelRect client = ClientArea(*record);
+  PixelArea marked;
+  marked.Add(area);
+  marked = marked.ClippedTo(client.right, client.bottom);
+  if (!always && marked.empty()) return;
   record->needsPaint = true;
-  for (HWND child : record->children) MarkTree(child);
+  record->updateArea.Add(marked);
+  for (HWND child : record->children) {
+    const WindowRecord* childRecord = FindWindowRecord(child);
+    if (!childRecord) continue;
+    const RECT place = childRecord->rect;
+    MarkTree(child,
+             PixelRect{area.left - place.left, area.top - place.top, area.right - place.left,
+                       area.bottom - place.top},
+             always);
+  }
+}
+
+void MarkWholeTree(HWND window) {
+  if (const WindowRecord* record = FindWindowRecord(window)) {
+    MarkTree(window, ClientArea(*record), true);
+  }
 }
 
 void PaintTree(HWND window) {
@@ -44,14 +74,18 @@ BOOL ShowWindow(HWND window, int command) {
   SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
   // Showing a top-level window activates it, and all of it has to be painted.
   SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
-  MarkTree(window);
+  MarkWholeTree(window);
   return wasVisible;
 }
 
-BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return FALSE;
   record->needsPaint = true;
+  const PixelRect client = ClientArea(*record);
+  PixelArea marked;
+  marked.Add(rect ? PixelRect{rect->left, rect->top, rect->right, rect->bottom} : client);
+  record->updateArea.Add(marked.ClippedTo(client.right, client.bottom));
   return TRUE;
 }
 
@@ -64,11 +98,31 @@ BOOL UpdateWindow(HWND window) {
 namespace platform::core {
 
 void InvalidateTree(HWND window) {
-  MarkTree(window);
+  MarkWholeTree(window);
+}
+
+void InvalidateTree(HWND window, const raster::PixelRect& area) {
+  MarkTree(window, area, false);
+}
+
+void RequestRepaint(HWND window) {
+  if (WindowRecord* record = FindWindowRecord(window)) record->needsPaint = true;
 }
 
 void ValidateWindow(HWND window) {
-  if (WindowRecord* record = FindWindowRecord(window)) record->needsPaint = false;
+  if (WindowRecord* record = FindWindowRecord(window)) {
+    record->needsPaint = false;
+    record->updateArea.Clear();
+  }
+}
+
+raster::PixelArea TakeUpdateArea(HWND window) {
+  WindowRecord* record = FindWindowRecord(window);
+  if (!record) return {};
+  raster::PixelArea area = std::move(record->updateArea);
+  record->updateArea.Clear();
+  record->needsPaint = false;
+  return area;
 }
 
 }  // namespace platform::core

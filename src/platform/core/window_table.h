@@ -8,6 +8,7 @@
 
 #include "platform/display/display_backend.h"
 #include "platform/platform_types.h"
+#include "platform/raster/pixel_area.h"
 
 namespace platform::core {
 
@@ -22,8 +23,10 @@ struct WindowRecord {
   RECT rect{};
   // A top-level window that has been shown.
   bool shown = false;
-  // Marked for repainting.
+  // Marked for repainting, and the part of the client area that the repaint is to draw
+  // (empty when it was asked for without one).
   bool needsPaint = false;
+  raster::PixelArea updateArea;
   // WM_DESTROY has been sent.
   bool destroying = false;
   // Top-level windows only.

@@ -19,15 +19,21 @@ LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcA(dialog, message, wParam, lParam);
 }
 
-// Copies a drawing surface's image to its place on the screen.
+// Copies a drawing surface's image to its place on the screen: in a repaint the part being
+// repainted, otherwise all of it.
 void CopySurfaceToScreen(HWND dialog, HWND control) {
   Surface* surface = FindSurfaceOfControl(control);
   if (!surface || !surface->image || GetParent(control) != dialog) return;
   const core::WindowRecord* top = core::TopLevelOf(dialog);
   if (!top || !top->native) return;
   surface::FinishPendingDrawing(*surface);
-  top->native->Present(*surface->image, surface->origin.x, surface->origin.y);
-  platform::trace::Note(platform::trace::TraceEvent::ImagePresented);
+  const raster::Image& pixels = surface->image->Pixels();
+  const raster::PixelArea area = surface->repainting
+                                     ? *surface->repainting
+                                     : raster::PixelArea::Whole(pixels.width, pixels.height);
+  const std::int64_t bytes =
+      top->native->Present(*surface->image, surface->origin.x, surface->origin.y, area);
+  platform::trace::Note(platform::trace::TraceEvent::ImagePresented, bytes);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/display/display_backend.h"
 #include "platform/platform_types.h"
@@ -19,6 +20,9 @@ struct Surface {
   std::unique_ptr<display::NativeImage> image;
   DLGPROC handler = nullptr;
   surface::CollectedDrawing drawing;  // a buffered frame's operations, until it is finished
+  // While the control repaints: the part of it being drawn, which is all that its copy to
+  // the screen sends. None outside a repaint, when a copy sends the whole image.
+  std::optional<raster::PixelArea> repainting;
 };
 
 using DialogState = toolkit::DialogRecord<Surface>;

@@ -20,11 +20,19 @@ LRESULT SurfaceControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lPa
     if (LRESULT handled = surface->handler(control, message, wParam, lParam)) return handled;
   }
   if (message == WM_PAINT) {
-    platform::core::ValidateWindow(control);
+    // As on the platform, where the drawing is clipped to the part being repainted.
+    platform::raster::PixelArea area = platform::core::TakeUpdateArea(control);
     const auto* record = platform::core::FindWindowRecord(control);
-    if (record) {
-      SendMessageA(record->parent, WM_DRAWITEM, static_cast<WPARAM>(record->controlId),
-                   static_cast<LPARAM>(control));
+    if (!record) return 0;
+    const HWND parent = record->parent;
+    const int controlId = record->controlId;
+    if (auto* surface = platform::dialog::FindSurfaceOfControl(control)) {
+      surface->repainting = std::move(area);
+    }
+    SendMessageA(parent, WM_DRAWITEM, static_cast<WPARAM>(controlId), static_cast<LPARAM>(control));
+    // The handler may have destroyed the control meanwhile.
+    if (auto* surface = platform::dialog::FindSurfaceOfControl(control)) {
+      surface->repainting.reset();
     }
     return 0;
   }
@@ -55,7 +63,7 @@ HWND AddDrawingSurface(HWND dialog, int controlId, const char*, int x, int y, in
   request.rect = RECT{x, y, x + width, y + height};
   const HWND control = core::AddWindow(std::move(request));
   state->surfaces[control] =
-      dialog::Surface{control, controlId, POINT{x, y}, std::move(image), handler, {}};
+      dialog::Surface{control, controlId, POINT{x, y}, std::move(image), handler, {}, {}};
   InvalidateRect(control, nullptr, FALSE);
   return control;
 }

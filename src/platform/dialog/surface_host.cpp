@@ -2,6 +2,7 @@
 // display image, and repainted through the window table.
 #include "platform/surface/surface_host.h"
 
+#include "platform/core/painting.h"
 #include "platform/dialog/dialog_state.h"
 #include "platform/surface/finish_drawing.h"
 #include "platform/windowing.h"
@@ -27,8 +28,16 @@ void FinishHostedDrawing(HWND window, int controlId) {
 void RepaintHostedSurface(HWND window, int controlId) {
   dialog::Surface* surface = dialog::FindSurface(window, controlId);
   if (!surface) return;
-  InvalidateRect(surface->control, nullptr, FALSE);
-  UpdateWindow(surface->control);
+  const HWND control = surface->control;
+  // Only what changed since the image last went to the screen is marked, so only that is
+  // sent; the repaint comes even when nothing changed, and sends nothing then.
+  for (const raster::PixelRect& rect : surface->drawing.unshown.rects()) {
+    const RECT changed{rect.left, rect.top, rect.right, rect.bottom};
+    InvalidateRect(control, &changed, FALSE);
+  }
+  surface->drawing.unshown.Clear();
+  core::RequestRepaint(control);
+  UpdateWindow(control);
 }
 
 }  // namespace platform::surface

@@ -3,11 +3,13 @@
 // sends. Each backend lives in a folder of its own beside this file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/platform_types.h"
 #include "platform/raster/image.h"
+#include "platform/raster/pixel_area.h"
 
 namespace platform::display {
 
@@ -33,7 +35,7 @@ enum class NativeEventKind {
   KeyPressed,      // virtualKey, altHeld
   KeyReleased,     // virtualKey, altHeld
   CloseRequested,  // the close box, Close on the window menu, or the desktop's Alt+F4
-  Exposed,         // part of the client area must be drawn again
+  Exposed,         // area: a part of the client area that must be drawn again
   FocusGained,
   FocusLost,
 };
@@ -42,6 +44,7 @@ struct NativeEvent {
   NativeEventKind kind;
   UINT virtualKey = 0;
   bool altHeld = false;
+  raster::PixelRect area{};  // in client coordinates
 };
 
 // An off-screen image in the screen's pixel format, made by the backend so that it can
@@ -66,9 +69,11 @@ class NativeWindow {
   virtual void Show() = 0;
   // An image of the given size in the screen's pixel format; nullptr if none can be made.
   virtual std::unique_ptr<NativeImage> CreateImage(int width, int height) = 0;
-  // Copies the whole image into the client area with its top-left corner at (x, y). The
-  // copy is on its way to the screen when this returns.
-  virtual void Present(NativeImage& image, int x, int y) = 0;
+  // Copies the parts of the image within `area` (image coordinates) into the client area,
+  // the image's top-left corner at (x, y), and nothing else of it: a present sends only
+  // what has to change on the screen. The copy is on its way to the screen when this
+  // returns. The result is how many bytes of pixels went to the display.
+  virtual std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) = 0;
 };
 
 class EventSink {

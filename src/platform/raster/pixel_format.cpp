@@ -24,4 +24,11 @@ Rgb PixelFormat::Decode(std::uint32_t pixel) const {
   return Rgb{Take(pixel, redMask), Take(pixel, greenMask), Take(pixel, blueMask)};
 }
 
+std::uint32_t ChannelAtPrecision(std::uint8_t value, int bits) {
+  if (bits <= 8) return static_cast<std::uint32_t>(value) >> (8 - bits);
+  const std::uint32_t top = (1u << bits) - 1;
+  // 255 is odd, so no value lies exactly halfway between two levels.
+  return (value * top + 127) / 255;
+}
+
 }  // namespace platform::raster

@@ -25,4 +25,10 @@ struct PixelFormat {
   Rgb Decode(std::uint32_t pixel) const;
 };
 
+// An 8-bit channel value at the precision of a screen's channel of `bits` bits (1 to 16).
+// A channel of fewer bits keeps the top ones; a deeper one takes the value that shows the
+// same level, value x (2^bits - 1) / 255 rounded to nearest, so that reading it back at
+// 8 bits gives the value again.
+std::uint32_t ChannelAtPrecision(std::uint8_t value, int bits);
+
 }  // namespace platform::raster

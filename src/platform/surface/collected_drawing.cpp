@@ -13,9 +13,10 @@ void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
     beforeWriting();
     std::optional<ResolvedRows> rows = ResolvedRows::Of(drawing.pending, image.width, image.height);
     if (rows && drawing.paintedRows) {
-      PaintChanges(image, *drawing.paintedRows, *rows);
+      PaintChanges(image, *drawing.paintedRows, *rows, drawing.unshown);
     } else {
       PaintDrawingList(image, drawing.pending);
+      drawing.unshown.Add(raster::PixelRect{0, 0, image.width, image.height});
     }
     drawing.paintedRows = std::move(rows);
     drawing.painted = std::move(drawing.pending);

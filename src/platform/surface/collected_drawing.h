@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/raster/image.h"
+#include "platform/raster/pixel_area.h"
 #include "platform/surface/drawing_list.h"
 #include "platform/surface/paint_changes.h"
 
@@ -16,12 +17,17 @@ struct CollectedDrawing {
   DrawingList pending;
   std::optional<DrawingList> painted;
   std::optional<ResolvedRows> paintedRows;  // what `painted` left, row by row, if known
+  // The pixels painted since the image last went to the screen: what the next present
+  // has to send.
+  raster::PixelArea unshown;
 };
 
 // Paints the pending operations into the image, which holds what `painted` left. A frame
 // the same as the one before touches no pixel (the image already holds it); otherwise
-// only the pixels that differ from it are written. `beforeWriting` runs first whenever
-// pixels are to be written: the display may still be reading the image.
+// only the pixels that differ from it are written, and `unshown` gains them. The first
+// frame, and one that cannot be compared row by row, is painted whole. `beforeWriting`
+// runs first whenever pixels are to be written: the display may still be reading the
+// image.
 void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
                             const std::function<void()>& beforeWriting);
 

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/surface/change_gatherer.h"
+
 namespace platform::surface {
 namespace {
 
-// Writes the runs of `after` except where `before` left the same value.
-void PaintRowChanges(std::uint32_t* row, std::span<const Run> before, std::span<const Run> after) {
+// Writes the runs of `after` except where `before` left the same value, and tells the
+// gatherer what it wrote.
+void PaintRowChanges(std::uint32_t* row, int y, std::span<const Run> before,
+                     std::span<const Run> after, ChangeGatherer& gatherer) {
   auto old = before.begin();
   for (const Run& run : after) {
     int x = run.first;
@@ -22,7 +26,10 @@ void PaintRowChanges(std::uint32_t* row, std::span<const Run> before, std::span<
           segmentEnd = std::min(segmentEnd, old->first);
         }
       }
-      if (!same) std::fill(row + x, row + segmentEnd, run.pixel);
+      if (!same) {
+        std::fill(row + x, row + segmentEnd, run.pixel);
+        gatherer.Written(y, x, segmentEnd);
+      }
       x = segmentEnd;
     }
   }
@@ -46,9 +53,14 @@ std::optional<ResolvedRows> ResolvedRows::Of(const DrawingList& list, int width,
   return rows;
 }
 
-void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after) {
+void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after,
+                  raster::PixelArea& changed) {
+  ChangeGatherer gatherer;
   const int height = std::min({image.height, before.height(), after.height()});
-  for (int y = 0; y < height; ++y) PaintRowChanges(image.Row(y), before.Row(y), after.Row(y));
+  for (int y = 0; y < height; ++y) {
+    PaintRowChanges(image.Row(y), y, before.Row(y), after.Row(y), gatherer);
+  }
+  gatherer.MoveInto(changed);
 }
 
 }  // namespace platform::surface

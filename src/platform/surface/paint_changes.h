@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/raster/image.h"
+#include "platform/raster/pixel_area.h"
 #include "platform/surface/drawing_list.h"
 #include "platform/surface/row_runs.h"
 
@@ -32,7 +33,9 @@ class ResolvedRows {
 };
 
 // The image holds what `before` left. Afterwards it holds what painting `after`'s list
-// over it would have left; only the pixels that change are written.
-void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after);
+// over it would have left; only the pixels that change are written, and `changed` gains
+// an area that holds every one of them, in a few rectangles.
+void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after,
+                  raster::PixelArea& changed);
 
 }  // namespace platform::surface

@@ -29,8 +29,17 @@ void FinishHostedDrawing(HWND window, int controlId) {
 
 void RepaintHostedSurface(HWND window, int controlId) {
   const HWND control = GetDlgItem(window, controlId);
-  InvalidateRect(control, nullptr, FALSE);
-  UpdateWindow(control);
+  // Only what changed since the image last went to the screen is marked, so the copy in
+  // the repaint, clipped to the marked part, copies only that. The repaint comes even when
+  // nothing changed (an internal paint), and copies nothing then.
+  if (windows::Surface* surface = windows::FindSurface(window, controlId)) {
+    for (const raster::PixelRect& rect : surface->drawing.unshown.rects()) {
+      const RECT changed{rect.left, rect.top, rect.right, rect.bottom};
+      InvalidateRect(control, &changed, FALSE);
+    }
+    surface->drawing.unshown.Clear();
+  }
+  RedrawWindow(control, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
   // The frame is to be on the screen when the present returns, and to stay there through
   // the rest that may follow it. Under wine the copy waits in the window's surface until
   // the thread next waits or finds its queue empty; a wait of no time for no input makes

@@ -51,22 +51,44 @@ class MemoryBackend::VirtualWindow final : public NativeWindow {
     return std::make_unique<MemoryImage>(width, height, backend_.screen_.format,
                                          backend_.liveImages_);
   }
-  void Present(NativeImage& native, int x, int y) override {
+  std::int64_t Present(NativeImage& native, int x, int y, const raster::PixelArea& area) override {
     const raster::Image& image = native.Pixels();
-    for (int row = 0; row < image.height; ++row) {
-      const int screenY = y + row;
-      if (screenY < 0 || screenY >= state_.clientHeight) continue;
-      for (int column = 0; column < image.width; ++column) {
-        const int screenX = x + column;
-        if (screenX < 0 || screenX >= state_.clientWidth) continue;
-        state_.clientPixels[static_cast<std::size_t>(screenY) * state_.clientWidth + screenX] =
-            image.At(column, row);
+    const raster::PixelArea sent = area.ClippedTo(image.width, image.height);
+    for (const raster::PixelRect& rect : sent.rects()) {
+      for (int row = rect.top; row < rect.bottom; ++row) {
+        const int screenY = y + row;
+        if (screenY < 0 || screenY >= state_.clientHeight) continue;
+        for (int column = rect.left; column < rect.right; ++column) {
+          const int screenX = x + column;
+          if (screenX < 0 || screenX >= state_.clientWidth) continue;
+          state_.clientPixels[static_cast<std::size_t>(screenY) * state_.clientWidth + screenX] =
+              image.At(column, row);
+        }
       }
     }
+    const std::int64_t bytes = sent.Pixels() * static_cast<std::int64_t>(sizeof(std::uint32_t));
     ++state_.presents;
+    state_.lastPresented = sent.rects();
+    state_.presentedBytes += bytes;
+    return bytes;
   }
 
   const MemoryWindowState& State() const { return state_; }
+
+  // The pixels a screen no longer has, as where a window was lifted off it: black until
+  // the program draws them again.
+  void Lose(const raster::PixelRect& area) {
+    raster::PixelArea asked;
+    asked.Add(area);
+    const raster::PixelArea lost = asked.ClippedTo(state_.clientWidth, state_.clientHeight);
+    for (const raster::PixelRect& rect : lost.rects()) {
+      for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+          state_.clientPixels[static_cast<std::size_t>(y) * state_.clientWidth + x] = 0;
+        }
+      }
+    }
+  }
 
  private:
   MemoryBackend& backend_;
@@ -86,8 +108,11 @@ void MemoryBackend::RequestClose() {
   pending_.push_back({NativeEventKind::CloseRequested});
 }
 
-void MemoryBackend::Expose() {
-  pending_.push_back({NativeEventKind::Exposed});
+void MemoryBackend::Expose(raster::PixelRect area) {
+  if (!windows_.empty()) windows_.back()->Lose(area);
+  NativeEvent exposed{NativeEventKind::Exposed};
+  exposed.area = area;
+  pending_.push_back(exposed);
 }
 
 const MemoryWindowState* MemoryBackend::Window() const {

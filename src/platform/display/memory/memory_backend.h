@@ -1,6 +1,7 @@
 // A display that lives in memory, for tests and tools: a virtual screen with its own work
 // area and window frame, input that a test injects, and read-back of what each window
-// shows. Presenting copies the image into the window's client pixels, as a screen would.
+// shows. Presenting copies the parts of the image it is given into the window's client
+// pixels, as a screen would, and keeps which parts those were.
 #pragma once
 
 #include <deque>
@@ -30,6 +31,10 @@ struct MemoryWindowState {
   bool visible = false;
   bool focused = false;
   int presents = 0;
+  // The rectangles of the image that the last present copied, and the bytes of pixels
+  // that all presents copied.
+  std::vector<raster::PixelRect> lastPresented;
+  std::int64_t presentedBytes = 0;
   std::vector<std::uint32_t> clientPixels;  // in the screen's format, row after row
   raster::Rgb PixelAt(int x, int y, const raster::PixelFormat& format) const;
 };
@@ -47,7 +52,9 @@ class MemoryBackend final : public DisplayBackend {
   // Input, delivered at the next poll, in order, to the newest window.
   void PressKey(UINT virtualKey, bool altHeld = false);
   void RequestClose();
-  void Expose();
+  // The display lost that part of the client area (all of it by default): it shows black
+  // there until the program draws it again.
+  void Expose(raster::PixelRect area = {0, 0, 1 << 16, 1 << 16});
 
   const VirtualScreen& Screen() const { return screen_; }
   // The newest window, or nullptr when none is open.

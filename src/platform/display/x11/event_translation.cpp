@@ -34,10 +34,14 @@ std::optional<NativeEvent> TranslateEvent(const XEvent& event, const Atoms& atom
         return NativeEvent{NativeEventKind::CloseRequested};
       }
       return std::nullopt;
-    case Expose:
-      // The last of a run of exposures; the platform layer redraws the whole client area.
-      if (event.xexpose.count == 0) return NativeEvent{NativeEventKind::Exposed};
-      return std::nullopt;
+    case Expose: {
+      // Each rectangle of a run of exposures; the platform layer adds them up and repaints
+      // them together once the run has been read.
+      NativeEvent exposed{NativeEventKind::Exposed};
+      exposed.area = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                      event.xexpose.y + event.xexpose.height};
+      return exposed;
+    }
     case FocusIn:
       if (IsRealFocusChange(event.xfocus)) return NativeEvent{NativeEventKind::FocusGained};
       return std::nullopt;

@@ -5,7 +5,8 @@
 namespace platform::display::x11 {
 namespace {
 
-// On a 32-bit screen the platform draws straight into the server's image.
+// On a screen of 8 bits a channel in 32-bit pixels the platform draws straight into the
+// server's image.
 class DirectImage final : public X11Image {
  public:
   DirectImage(std::unique_ptr<ScreenImage> screenImage, const raster::PixelFormat& format)
@@ -17,8 +18,12 @@ class DirectImage final : public X11Image {
 
   raster::Image& Pixels() override { return pixels_; }
   void WaitUntilWritable() override { screenImage_->WaitUntilWritable(); }
-  void PutInto(Drawable drawable, GC gc, int x, int y) override {
-    screenImage_->PutInto(drawable, gc, x, y);
+  std::int64_t PutInto(Drawable drawable, GC gc, int x, int y,
+                       const raster::PixelArea& area) override {
+    const raster::PixelArea sent = area.ClippedTo(pixels_.width, pixels_.height);
+    if (sent.empty()) return 0;
+    screenImage_->PutInto(drawable, gc, x, y, sent);
+    return BytesOf(screenImage_->Raw(), sent);
   }
 
  private:
@@ -40,6 +45,10 @@ std::unique_ptr<ScreenImage> CreateScreenImage(const std::shared_ptr<Connection>
 }
 
 }  // namespace
+
+std::int64_t BytesOf(const XImage& image, const raster::PixelArea& area) {
+  return area.Pixels() * (image.bits_per_pixel / 8);
+}
 
 std::unique_ptr<X11Image> CreateImage(const std::shared_ptr<Connection>& connection, int width,
                                       int height) {

@@ -1,12 +1,15 @@
 // Off-screen images that the display can copy into a window. The X server reads an image
 // in the screen's own pixel layout, in memory shared with it when it allows that, in
-// ordinary memory sent over the connection otherwise. The platform draws 32-bit pixels:
-// on a 32-bit screen straight into the server's image, on a 16-bit one into an image of
-// its own that is converted at each present.
+// ordinary memory sent over the connection otherwise. The platform draws 32-bit pixels
+// with 8 bits a channel: on such a screen straight into the server's image, on any other
+// (16 bits, or 10 bits a channel) into an image of its own that is converted at each
+// present. A present copies only the rectangles it is given, each with a request of its
+// own.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/display/display_backend.h"
@@ -22,10 +25,14 @@ class ScreenImage {
   virtual XImage& Raw() = 0;
   // Returns once the server has finished reading the memory for the last present.
   virtual void WaitUntilWritable() {}
-  // Sends the request that copies the whole image into the drawable with its top-left
-  // corner at (x, y); the caller flushes.
-  virtual void PutInto(Drawable drawable, GC gc, int x, int y) = 0;
+  // Sends the requests that copy the rectangles of the image (within it, not empty, not
+  // overlapping) into the drawable, the image's top-left corner at (x, y); the caller
+  // flushes.
+  virtual void PutInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area) = 0;
 };
+
+// The bytes of pixels that copying the area of an image sends to the server.
+std::int64_t BytesOf(const XImage& image, const raster::PixelArea& area);
 
 // A shared-memory image, or nullptr if the server or the system refuses one.
 std::unique_ptr<ScreenImage> CreateSharedImage(std::shared_ptr<Connection> connection, int width,
@@ -37,12 +44,14 @@ std::unique_ptr<ScreenImage> CreatePlainImage(std::shared_ptr<Connection> connec
 // An image the platform draws into, on its way to a window.
 class X11Image : public NativeImage {
  public:
-  // Sends what copies the whole image into the drawable with its top-left corner at
-  // (x, y); the caller flushes.
-  virtual void PutInto(Drawable drawable, GC gc, int x, int y) = 0;
+  // Sends what copies the parts of the image within `area` into the drawable, the image's
+  // top-left corner at (x, y); the caller flushes. Returns the bytes of pixels sent.
+  virtual std::int64_t PutInto(Drawable drawable, GC gc, int x, int y,
+                               const raster::PixelArea& area) = 0;
 };
 
-// Draws 32-bit pixels and converts them into a 16-bit screen image at each present.
+// Draws 32-bit pixels and converts the parts that each present sends into the screen's
+// image, of 16 bits a pixel or of 10 bits a channel.
 std::unique_ptr<X11Image> CreateConvertingImage(std::unique_ptr<ScreenImage> screenImage,
                                                 const ScreenFormat& screenFormat);
 

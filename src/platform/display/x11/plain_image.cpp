@@ -25,9 +25,12 @@ class PlainImage final : public ScreenImage {
 
   XImage& Raw() override { return *image_; }
 
-  void PutInto(Drawable drawable, GC gc, int x, int y) override {
-    XPutImage(connection_->display(), drawable, gc, image_, 0, 0, x, y,
-              static_cast<unsigned>(image_->width), static_cast<unsigned>(image_->height));
+  void PutInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area) override {
+    for (const raster::PixelRect& rect : area.rects()) {
+      XPutImage(connection_->display(), drawable, gc, image_, rect.left, rect.top, x + rect.left,
+                y + rect.top, static_cast<unsigned>(rect.right - rect.left),
+                static_cast<unsigned>(rect.bottom - rect.top));
+    }
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <sys/shm.h>
 
 #include <bit>
+#include <vector>
 
 #include "platform/display/x11/errors.h"
 #include "platform/display/x11/images.h"
@@ -56,10 +57,18 @@ class SharedImage final : public ScreenImage {
     }
   }
 
-  void PutInto(Drawable drawable, GC gc, int x, int y) override {
-    XShmPutImage(connection_->display(), drawable, gc, image_, 0, 0, x, y,
-                 static_cast<unsigned>(image_->width), static_cast<unsigned>(image_->height), True);
-    connection_->NoteShmPresent(segment_->shmseg);
+  void PutInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area) override {
+    const std::vector<raster::PixelRect>& rects = area.rects();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      const raster::PixelRect& rect = rects[i];
+      // The server handles the copies in order, so the completion of the last says that
+      // it has read the memory for all of them.
+      const bool last = i + 1 == rects.size();
+      XShmPutImage(connection_->display(), drawable, gc, image_, rect.left, rect.top, x + rect.left,
+                   y + rect.top, static_cast<unsigned>(rect.right - rect.left),
+                   static_cast<unsigned>(rect.bottom - rect.top), last ? True : False);
+    }
+    if (!rects.empty()) connection_->NoteShmPresent(segment_->shmseg);
   }
 
  private:

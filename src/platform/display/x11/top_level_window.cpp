@@ -108,12 +108,14 @@ std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) 
   return x11::CreateImage(connection_, width, height);
 }
 
-void TopLevelWindow::Present(NativeImage& image, int x, int y) {
+std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
+                                     const raster::PixelArea& area) {
   auto* ours = dynamic_cast<X11Image*>(&image);
-  if (!ours) return;
-  ours->PutInto(window_, gc_, x, y);
+  if (!ours) return 0;
+  const std::int64_t bytes = ours->PutInto(window_, gc_, x, y, area);
   // No round trip: the copy is on its way, and a shared image says when it has arrived.
-  XFlush(connection_->display());
+  if (bytes > 0) XFlush(connection_->display());
+  return bytes;
 }
 
 std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {

@@ -26,7 +26,8 @@ class TopLevelWindow final : public NativeWindow {
   void MoveFrameTo(int left, int top) override;
   void Show() override;
   std::unique_ptr<NativeImage> CreateImage(int width, int height) override;
-  void Present(NativeImage& image, int x, int y) override;
+  // Also repairs an exposed area from an image, outside the platform's repaints.
+  std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
 
   // The native event that an X event of this window stands for, if any.
   std::optional<NativeEvent> Translate(const XEvent& event);

@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "platform/raster/pixel_format.h"
+
 namespace platform::display::x11 {
 namespace {
 
@@ -46,10 +48,16 @@ bool IsChannelMask(unsigned long mask, int fewest, int most, int bitsPerPixel) {
          std::countr_zero(value) + width <= bitsPerPixel;
 }
 
-// The top bits of an 8-bit channel value, placed in the channel's mask.
+// Whether all three channels have `width` bits.
+bool AllChannelsOf(int width, const XVisualInfo& visual) {
+  return std::popcount(visual.red_mask) == width && std::popcount(visual.green_mask) == width &&
+         std::popcount(visual.blue_mask) == width;
+}
+
+// The 8-bit channel value at the channel's precision, placed in its mask.
 std::uint32_t Place(unsigned value, std::uint32_t mask) {
-  const int width = std::popcount(mask);
-  return (static_cast<std::uint32_t>(value) >> (8 - width)) << std::countr_zero(mask);
+  return raster::ChannelAtPrecision(static_cast<std::uint8_t>(value), std::popcount(mask))
+         << std::countr_zero(mask);
 }
 
 }  // namespace
@@ -80,20 +88,23 @@ std::optional<ScreenFormat> DefaultScreenFormat(Display* display, std::string* r
   XFree(info);
 
   const int bitsPerPixel = BitsPerPixel(display, depth);
-  // 32-bit pixels must have 8 bits a channel, as the rasteriser draws them; 16-bit ones
-  // are converted, and are worth it with at least 4 bits a channel.
-  const int fewest = bitsPerPixel == 32 ? 8 : 4;
-  const int most = 8;
-  const bool supported = visual.c_class == TrueColor &&
-                         (bitsPerPixel == 32 || bitsPerPixel == 16) &&
+  // 32-bit pixels of 8 bits a channel are drawn into directly, and those of 10 bits a
+  // channel converted from them; 16-bit ones are converted too, and are worth it with at
+  // least 4 bits a channel.
+  const bool deep = bitsPerPixel == 32;
+  const int fewest = deep ? 8 : 4;
+  const int most = deep ? 10 : 8;
+  const bool supported = visual.c_class == TrueColor && (deep || bitsPerPixel == 16) &&
                          IsChannelMask(visual.red_mask, fewest, most, bitsPerPixel) &&
                          IsChannelMask(visual.green_mask, fewest, most, bitsPerPixel) &&
-                         IsChannelMask(visual.blue_mask, fewest, most, bitsPerPixel);
+                         IsChannelMask(visual.blue_mask, fewest, most, bitsPerPixel) &&
+                         (!deep || AllChannelsOf(8, visual) || AllChannelsOf(10, visual));
   if (!supported) {
     *reason = "the default visual (depth " + std::to_string(depth) + ", class " +
               ClassName(visual.c_class) + ", " + std::to_string(bitsPerPixel) +
-              " bits per pixel) is not supported: it must be TrueColor, with 8 bits for each of "
-              "red, green and blue in 32 bits per pixel or at least 4 in 16 bits per pixel";
+              " bits per pixel) is not supported: it must be TrueColor, with 8 or 10 bits for "
+              "each of red, green and blue in 32 bits per pixel or at least 4 in 16 bits per "
+              "pixel";
     return std::nullopt;
   }
   return ScreenFormat{bitsPerPixel, static_cast<std::uint32_t>(visual.red_mask),

@@ -1,0 +1,44 @@
+// Gathers the pixels a frame wrote, row by row, into a few rectangles for the display to
+// copy. A frame's changes are the edges of its shapes, moved by a pixel or two: a few
+// short runs in each row, lining up from row to row into thin upright strips and curves.
+// The rows are taken in bands of a few dozen; in each band the columns written in any of
+// its rows, joined where they lie close together, make one rectangle each, as tall as the
+// rows that were written. A strip then stays one rectangle down all the bands it crosses,
+// and a curve becomes a rectangle in each band, never its whole bounding box.
+#pragma once
+
+#include <vector>
+
+#include "platform/raster/pixel_area.h"
+
+namespace platform::surface {
+
+class ChangeGatherer {
+ public:
+  // Rows taken together; more make fewer rectangles, fewer send fewer unchanged pixels.
+  static constexpr int BandRows = 32;
+  // Columns written this close together in a band are sent as one: a rectangle costs
+  // the display more than a few pixels more of one.
+  static constexpr int ColumnGap = 16;
+
+  // Columns first..end-1 of row y were written. Rows come in order, top to bottom.
+  void Written(int y, int first, int end);
+  // Adds the rectangles gathered so far to the area, and starts afresh.
+  void MoveInto(raster::PixelArea& area);
+
+ private:
+  struct Columns {
+    int first;
+    int end;
+    int top;     // the first row written
+    int bottom;  // after the last
+  };
+  void FinishBand();
+
+  int band_ = -1;
+  std::vector<Columns> written_;          // in the current band, as they came
+  std::vector<raster::PixelRect> above_;  // the band before's, which this one may continue
+  std::vector<raster::PixelRect> gathered_;
+};
+
+}  // namespace platform::surface
