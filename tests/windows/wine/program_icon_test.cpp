@@ -2,12 +2,13 @@
 // as the icon tool draws them, read back from the built file with icoutils; and the
 // window shows it, as wine hands the window's own icons on to the X desktop.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "command_output.h"
 #include "person_endings.h"
 #include "png_file.h"
 #include "private_desktop.h"
@@ -23,15 +24,12 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
-Outcome RunCommand(const std::string& command) {
-  Outcome outcome{-1, ""};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-  const int raw = pclose(pipe);
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return outcome;
+// The tool run to its end; where it could not be run, status -1 and the reason.
+Outcome RunTool(const std::vector<std::string>& arguments) {
+  std::string why;
+  const std::optional<CommandOutput> ran = RunForOutput(arguments, &why);
+  if (!ran) return {-1, why};
+  return {ran->status, ran->output + ran->errors};
 }
 
 class ScratchDirectory {
@@ -54,7 +52,7 @@ TEST(ProgramFileIcon, IsOneIconGroupOfTheIconToolsPictureAtFourSizes) {
   ASSERT_FALSE(scratch.path().empty());
 
   // One icon group in the file, and its icons.
-  const Outcome resources = RunCommand(std::string("wrestool -l ") + QUORVANTEL_BINARY);
+  const Outcome resources = RunTool({"wrestool", "-l", QUORVANTEL_BINARY});
   ASSERT_EQ(resources.status, 0) << resources.output;
   std::size_t groups = 0;
   for (std::size_t at = 0;
@@ -65,10 +63,10 @@ TEST(ProgramFileIcon, IsOneIconGroupOfTheIconToolsPictureAtFourSizes) {
 
   // The group put back together as an icon file, and what it holds.
   const fs::path group = scratch.path() / "group.ico";
-  const Outcome extraction = RunCommand(std::string("wrestool -x --type=14 -o ") + group.string() +
-                                        " " + QUORVANTEL_BINARY);
+  const Outcome extraction =
+      RunTool({"wrestool", "-x", "--type=14", "-o", group.string(), QUORVANTEL_BINARY});
   ASSERT_EQ(extraction.status, 0) << extraction.output;
-  const Outcome listing = RunCommand("icotool -l " + group.string());
+  const Outcome listing = RunTool({"icotool", "-l", group.string()});
   ASSERT_EQ(listing.status, 0) << listing.output;
   EXPECT_EQ(listing.output,
             "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
@@ -79,7 +77,7 @@ TEST(ProgramFileIcon, IsOneIconGroupOfTheIconToolsPictureAtFourSizes) {
   // Each image as icoutils decodes it is the icon tool's picture of that size.
   const fs::path images = scratch.path() / "images";
   fs::create_directories(images);
-  const Outcome decoding = RunCommand("icotool -x -o " + images.string() + " " + group.string());
+  const Outcome decoding = RunTool({"icotool", "-x", "-o", images.string(), group.string()});
   ASSERT_EQ(decoding.status, 0) << decoding.output;
   for (int side : {16, 32, 48, 256}) {
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
