@@ -1,19 +1,31 @@
 // The platform's sense of time: what the timers measure against and what the rest waits
 // on. The program uses the real monotonic clock; tests use a virtual one, so that the rest
-// and the merging of ticks are checked exactly and without waiting.
+// and the merging of ticks are checked exactly and without waiting. Time is counted in
+// nanoseconds, so that no period or sleep loses the part of a millisecond it started in.
 #pragma once
 
 #include <cstdint>
 
 namespace platform {
 
+constexpr std::int64_t NanosecondsPerMillisecond = 1'000'000;
+
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Milliseconds since an arbitrary fixed start.
-  virtual std::int64_t NowMs() = 0;
-  // Blocks the calling thread for the given time.
-  virtual void SleepMs(std::int64_t milliseconds) = 0;
+  // Nanoseconds since an arbitrary fixed start.
+  virtual std::int64_t NowNs() = 0;
+  // Whole milliseconds since the same start, rounded down.
+  virtual std::int64_t NowMs() { return NowNs() / NanosecondsPerMillisecond; }
+  // Blocks the calling thread until the clock reads `deadlineNs` or later.
+  virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
+  // Blocks the calling thread for at least the given time.
+  virtual void SleepMs(std::int64_t milliseconds) {
+    if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * NanosecondsPerMillisecond);
+  }
+  // Blocks until the clock reads `deadlineNs`, or until the file descriptor has something
+  // to read, whichever comes first. True if it returned for the descriptor.
+  virtual bool WaitForInputUntilNs(int descriptor, std::int64_t deadlineNs) = 0;
 };
 
 // The clock the platform uses from now on; nullptr restores the real clock.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock/clock.h"
 #include "platform/platform_types.h"
 #include "platform/raster/image.h"
 
@@ -90,6 +91,10 @@ class DisplayBackend {
   virtual WorkArea PrimaryWorkArea() = 0;
   // Hands every event that has arrived to the sink, in order, without blocking.
   virtual void PollEvents(EventSink& sink) = 0;
+  // Blocks the thread until `clock` reads `deadlineNs`, keeping the picture: a part of a
+  // window that the screen loses meanwhile is drawn again at once from the last image
+  // presented there, and no event reaches the sink. The events wait for the next poll.
+  virtual void SleepUntil(Clock& clock, std::int64_t deadlineNs) { clock.SleepUntilNs(deadlineNs); }
 };
 
 }  // namespace platform::display

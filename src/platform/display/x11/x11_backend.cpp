@@ -1,11 +1,18 @@
 #include "platform/display/x11/x11_backend.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/kept_picture_window.h"
 #include "platform/display/x11/top_level_window.h"
 #include "platform/display/x11/work_area.h"
 
 namespace platform::display {
 namespace {
+
+using x11::KeptPictureWindow;
+using x11::TopLevelWindow;
 
 class X11Backend final : public DisplayBackend {
  public:
@@ -13,7 +20,8 @@ class X11Backend final : public DisplayBackend {
                                                int clientHeight, std::string* error) override {
     if (!connection_) connection_ = x11::Connection::Open(error);
     if (!connection_) return nullptr;
-    return std::make_unique<x11::TopLevelWindow>(connection_, caption, clientWidth, clientHeight);
+    auto window = std::make_unique<TopLevelWindow>(connection_, caption, clientWidth, clientHeight);
+    return std::make_unique<KeptPictureWindow>(connection_, windows_, std::move(window));
   }
 
   WorkArea PrimaryWorkArea() override {
@@ -24,15 +32,48 @@ class X11Backend final : public DisplayBackend {
   void PollEvents(EventSink& sink) override {
     if (!connection_) return;
     Display* display = connection_->display();
+    // The exposures that a sleep has already repaired are still the platform's to hear.
+    std::vector<XEvent> repaired;
+    repaired.swap(repairedDuringSleep_);
+    for (XEvent& event : repaired) Dispatch(event, sink);
+    // A connection that the last sleep watched to its end with nothing arriving, and no
+    // request made since, has nothing unread: then only what is queued already is handed
+    // on, and the poll costs no system call.
+    const bool unreadPossible = !quietSinceSleep_ || XNextRequest(display) != quietRequest_;
+    quietSinceSleep_ = false;
     // Only what has arrived by now; what comes while the sink works waits for the next
     // poll. The sink may take events off the queue itself (waiting for an image), so the
     // count is checked against the queue each time.
-    for (int count = XPending(display); count > 0 && XEventsQueued(display, QueuedAlready) > 0;
-         --count) {
+    int count = XQLength(display);
+    if (unreadPossible) {
+      count = XPending(display);
+      readUpTo_ = XNextRequest(display);
+    }
+    for (; count > 0 && XEventsQueued(display, QueuedAlready) > 0; --count) {
       XEvent event;
       XNextEvent(display, &event);
       Dispatch(event, sink);
     }
+  }
+
+  void SleepUntil(Clock& clock, std::int64_t deadlineNs) override {
+    if (!connection_) {
+      clock.SleepUntilNs(deadlineNs);
+      return;
+    }
+    Display* display = connection_->display();
+    const int descriptor = ConnectionNumber(display);
+    // The wait watches the connection alone, which shows nothing of what Xlib has read
+    // already. Only a request (a reply awaited, a flush) can have made it read, so once
+    // one was made since the last reading, what it read is queued first.
+    if (XNextRequest(display) != readUpTo_) ReadEverything(display);
+    RepairExposures(display);
+    while (clock.WaitForInputUntilNs(descriptor, deadlineNs)) {
+      ReadEverything(display);
+      RepairExposures(display);
+    }
+    quietSinceSleep_ = true;
+    quietRequest_ = XNextRequest(display);
   }
 
  private:
@@ -47,14 +88,55 @@ class X11Backend final : public DisplayBackend {
       return;
     }
     // The sink may destroy the window, so it is looked up afresh for every event.
-    x11::TopLevelWindow* window = connection_->FindWindow(event.xany.window);
+    TopLevelWindow* window = connection_->FindWindow(event.xany.window);
     if (!window) return;
+    const auto kept = windows_->find(window);
+    if (kept == windows_->end()) return;
     if (std::optional<NativeEvent> native = window->Translate(event)) {
-      sink.OnNativeEvent(*window, *native);
+      sink.OnNativeEvent(*kept->second, *native);
     }
   }
 
+  // Sends what is waiting to be sent and queues everything that has come.
+  void ReadEverything(Display* display) {
+    XFlush(display);
+    XEventsQueued(display, QueuedAfterReading);
+    readUpTo_ = XNextRequest(display);
+  }
+
+  // Takes the exposures of the program's windows off the queue, leaving every other event
+  // where it is, and draws each lost part again from the window's last image. The
+  // exposures are kept for the next poll, which hands them on as usual.
+  void RepairExposures(Display* display) {
+    if (XQLength(display) == 0) return;
+    std::unordered_map<Window, std::vector<XRectangle>> lost;
+    XEvent event;
+    while (XCheckTypedEvent(display, Expose, &event)) {
+      const XExposeEvent& expose = event.xexpose;
+      lost[expose.window].push_back(XRectangle{
+          static_cast<short>(expose.x), static_cast<short>(expose.y),
+          static_cast<unsigned short>(expose.width), static_cast<unsigned short>(expose.height)});
+      repairedDuringSleep_.push_back(event);
+    }
+    readUpTo_ = XNextRequest(display);
+    if (lost.empty()) return;
+    for (const auto& [drawable, rectangles] : lost) {
+      TopLevelWindow* window = connection_->FindWindow(drawable);
+      const auto kept = window ? windows_->find(window) : windows_->end();
+      if (kept != windows_->end()) kept->second->Repair(drawable, rectangles);
+    }
+    XFlush(display);
+  }
+
   std::shared_ptr<x11::Connection> connection_;
+  std::shared_ptr<x11::KeptWindows> windows_ = std::make_shared<x11::KeptWindows>();
+  std::vector<XEvent> repairedDuringSleep_;
+  // The next request's number when the connection was last read to its end.
+  unsigned long readUpTo_ = 0;
+  // Whether the last sleep watched the connection to its end with nothing arriving (not
+  // yet used by a poll), and the next request's number at that moment.
+  bool quietSinceSleep_ = false;
+  unsigned long quietRequest_ = 0;
 };
 
 }  // namespace
