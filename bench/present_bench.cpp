@@ -2,8 +2,10 @@
 // $DISPLAY: with shared memory when the server offers it, with the plain copy over the
 // connection when it does not (run it on a server started with -extension MIT-SHM).
 // Each frame waits, before drawing, until the server has read the one before, so the
-// time per frame includes the server's copy.
+// time per frame includes the server's copy. Then what one empty poll of the idle loop
+// costs in CPU time, beside a bare sleep of 1 ms: the floor that polling cannot go below.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstdio>
 
@@ -12,6 +14,7 @@
 #include "hidden_main_window.h"
 #include "platform/display/x11/x11_backend.h"
 #include "platform/surface/drawing_surface.h"
+#include "ratio_lines.h"
 
 namespace {
 
@@ -56,6 +59,52 @@ void BM_FillImage(benchmark::State& state) {
 }
 BENCHMARK(BM_FillImage)->UseRealTime()->ArgName("presented")->Arg(0)->Arg(1);
 
-}  // namespace
+// One turn of the idle loop with nothing to do: a poll of the queue that finds nothing,
+// and the 1 ms sleep after it, on a shown window whose timer is stopped.
+void BM_EmptyPoll(benchmark::State& state) {
+  platform::UseDisplayBackend(platform::display::MakeX11Backend());
+  OpenHiddenMainWindow();
+  if (MainWindowHandle == 0) {
+    state.SkipWithError(platform::LastWindowCreationError().c_str());
+    platform::ShutDownPlatform();
+    return;
+  }
+  KillTimer(MainWindowHandle, TICK_TIMER_ID);
+  ShowWindow(MainWindowHandle, SW_SHOW);
+  MSG message;
+  // What showing the window brings (its paint, the focus) is dealt with first.
+  for (int idle = 0; idle < 50;) {
+    if (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&message);
+      idle = 0;
+    } else {
+      Sleep(1);
+      ++idle;
+    }
+  }
+  int busy = 0;
+  for (auto _ : state) {
+    if (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&message);
+      ++busy;
+    } else {
+      Sleep(1);
+    }
+  }
+  state.counters["messages"] = busy;
+  CloseMainWindow();
+  platform::ShutDownPlatform();
+}
+BENCHMARK(BM_EmptyPoll)->MeasureProcessCPUTime()->UseRealTime();
 
-BENCHMARK_MAIN();
+// The floor: a bare sleep of 1 ms, as a loop that only sleeps makes it.
+void BM_BareSleep(benchmark::State& state) {
+  const timespec millisecond{0, 1'000'000};
+  for (auto _ : state) clock_nanosleep(CLOCK_MONOTONIC, 0, &millisecond, nullptr);
+}
+BENCHMARK(BM_BareSleep)->MeasureProcessCPUTime()->UseRealTime();
+
+const bool pollRatio = AddRatioLine(
+    {"empty poll / bare 1 ms sleep, CPU time", "BM_EmptyPoll", "BM_BareSleep", "near 1", true});
+
+}  // namespace

@@ -9,6 +9,9 @@ namespace platform {
 namespace {
 
 constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
+// The kernel lets a poll's wait run late by a thousandth of its length (half a millisecond
+// for the rest); waits no longer than this keep that within the usual timer slack.
+constexpr std::int64_t LongestPollNs = 50 * NanosecondsPerMillisecond;
 
 timespec AsTimespec(std::int64_t nanoseconds) {
   return timespec{static_cast<time_t>(nanoseconds / NanosecondsPerSecond),
@@ -38,9 +41,12 @@ class MonotonicClock final : public Clock {
       const std::int64_t left = deadlineNs - NowNs();
       if (left <= 0) return false;
       // One system call both sleeps and watches the descriptor.
-      const timespec timeout = AsTimespec(left);
+      const bool last = left <= LongestPollNs;
+      const timespec timeout = AsTimespec(last ? left : LongestPollNs);
       const int ready = ppoll(&watched, 1, &timeout, nullptr);
       if (ready > 0) return true;
+      // A wait that ran out has lasted at least its timeout: the deadline has passed.
+      if (ready == 0 && last) return false;
       if (ready < 0 && errno != EINTR) {
         // A descriptor that cannot be watched leaves a plain sleep.
         SleepUntilNs(deadlineNs);

@@ -38,16 +38,17 @@ class X11Backend final : public DisplayBackend {
     for (XEvent& event : repaired) Dispatch(event, sink);
     // A connection that the last sleep watched to its end with nothing arriving, and no
     // request made since, has nothing unread: then only what is queued already is handed
-    // on, and the poll costs no system call.
-    const bool unreadPossible = !quietSinceSleep_ || XNextRequest(display) != quietRequest_;
+    // on, and the poll costs no system call. (The request number and the queue's length
+    // are read straight from the display, without taking Xlib's lock: one thread uses it.)
+    const bool unreadPossible = !quietSinceSleep_ || NextRequest(display) != quietRequest_;
     quietSinceSleep_ = false;
     // Only what has arrived by now; what comes while the sink works waits for the next
     // poll. The sink may take events off the queue itself (waiting for an image), so the
     // count is checked against the queue each time.
-    int count = XQLength(display);
+    int count = QLength(display);
     if (unreadPossible) {
       count = XPending(display);
-      readUpTo_ = XNextRequest(display);
+      readUpTo_ = NextRequest(display);
     }
     for (; count > 0 && XEventsQueued(display, QueuedAlready) > 0; --count) {
       XEvent event;
@@ -66,14 +67,14 @@ class X11Backend final : public DisplayBackend {
     // The wait watches the connection alone, which shows nothing of what Xlib has read
     // already. Only a request (a reply awaited, a flush) can have made it read, so once
     // one was made since the last reading, what it read is queued first.
-    if (XNextRequest(display) != readUpTo_) ReadEverything(display);
+    if (NextRequest(display) != readUpTo_) ReadEverything(display);
     RepairExposures(display);
     while (clock.WaitForInputUntilNs(descriptor, deadlineNs)) {
       ReadEverything(display);
       RepairExposures(display);
     }
     quietSinceSleep_ = true;
-    quietRequest_ = XNextRequest(display);
+    quietRequest_ = NextRequest(display);
   }
 
  private:
@@ -101,14 +102,14 @@ class X11Backend final : public DisplayBackend {
   void ReadEverything(Display* display) {
     XFlush(display);
     XEventsQueued(display, QueuedAfterReading);
-    readUpTo_ = XNextRequest(display);
+    readUpTo_ = NextRequest(display);
   }
 
   // Takes the exposures of the program's windows off the queue, leaving every other event
   // where it is, and draws each lost part again from the window's last image. The
   // exposures are kept for the next poll, which hands them on as usual.
   void RepairExposures(Display* display) {
-    if (XQLength(display) == 0) return;
+    if (QLength(display) == 0) return;
     std::unordered_map<Window, std::vector<XRectangle>> lost;
     XEvent event;
     while (XCheckTypedEvent(display, Expose, &event)) {
@@ -118,7 +119,7 @@ class X11Backend final : public DisplayBackend {
           static_cast<unsigned short>(expose.width), static_cast<unsigned short>(expose.height)});
       repairedDuringSleep_.push_back(event);
     }
-    readUpTo_ = XNextRequest(display);
+    readUpTo_ = NextRequest(display);
     if (lost.empty()) return;
     for (const auto& [drawable, rectangles] : lost) {
       TopLevelWindow* window = connection_->FindWindow(drawable);
