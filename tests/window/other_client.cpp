@@ -1,5 +1,6 @@
 #include "other_client.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -56,4 +57,52 @@ void OtherClient::Uncover() {
 void OtherClient::Minimise(WindowId window) {
   XIconifyWindow(display_, window, DefaultScreen(display_));
   XSync(display_, False);
+}
+
+void OtherClient::AskToClose(WindowId window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &message);
+  XSync(display_, False);
+}
+
+namespace {
+
+WindowId FindWindowOf(Display* display, Window under, Atom pidAtom, long process) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, under, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) == Success &&
+      data) {
+    const bool match = format == 32 && items == 1 && *reinterpret_cast<long*>(data) == process;
+    XFree(data);
+    if (match) return under;
+  }
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  WindowId found = 0;
+  if (XQueryTree(display, under, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      found = FindWindowOf(display, children[i], pidAtom, process);
+    }
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
+WindowId OtherClient::WindowOfProcess(long process) {
+  return FindWindowOf(display_, DefaultRootWindow(display_),
+                      XInternAtom(display_, "_NET_WM_PID", False), process);
 }

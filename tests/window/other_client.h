@@ -21,6 +21,11 @@ class OtherClient {
   void Uncover();
   // Asks the window manager to minimise the window, as its own button or a taskbar does.
   void Minimise(WindowId window);
+  // A window on the screen, managed or not, whose _NET_WM_PID is the process; 0 if none.
+  WindowId WindowOfProcess(long process);
+  // Asks the window's client to close it, as the window manager's close box does
+  // (WM_DELETE_WINDOW). Returns once the server has handled the request.
+  void AskToClose(WindowId window);
 
  private:
   struct _XDisplay* display_;
