@@ -33,9 +33,11 @@ class X11Backend final : public DisplayBackend {
     if (!connection_) return;
     Display* display = connection_->display();
     // The exposures that a sleep has already repaired are still the platform's to hear.
-    std::vector<XEvent> repaired;
-    repaired.swap(repairedDuringSleep_);
-    for (XEvent& event : repaired) Dispatch(event, sink);
+    if (!repairedDuringSleep_.empty()) {
+      std::vector<XEvent> repaired;
+      repaired.swap(repairedDuringSleep_);
+      for (XEvent& event : repaired) Dispatch(event, sink);
+    }
     // A connection that the last sleep watched to its end with nothing arriving, and no
     // request made since, has nothing unread: then only what is queued already is handed
     // on, and the poll costs no system call. (The request number and the queue's length
@@ -109,24 +111,27 @@ class X11Backend final : public DisplayBackend {
   // where it is, and draws each lost part again from the window's last image. The
   // exposures are kept for the next poll, which hands them on as usual.
   void RepairExposures(Display* display) {
-    if (QLength(display) == 0) return;
-    std::unordered_map<Window, std::vector<XRectangle>> lost;
-    XEvent event;
-    while (XCheckTypedEvent(display, Expose, &event)) {
-      const XExposeEvent& expose = event.xexpose;
-      lost[expose.window].push_back(XRectangle{
-          static_cast<short>(expose.x), static_cast<short>(expose.y),
-          static_cast<unsigned short>(expose.width), static_cast<unsigned short>(expose.height)});
-      repairedDuringSleep_.push_back(event);
+    while (QLength(display) > 0) {
+      std::unordered_map<Window, std::vector<XRectangle>> lost;
+      XEvent event;
+      // Looks through the queue, then reads what has come, until no exposure is left.
+      while (XCheckTypedEvent(display, Expose, &event)) {
+        const XExposeEvent& expose = event.xexpose;
+        lost[expose.window].push_back(XRectangle{
+            static_cast<short>(expose.x), static_cast<short>(expose.y),
+            static_cast<unsigned short>(expose.width), static_cast<unsigned short>(expose.height)});
+        repairedDuringSleep_.push_back(event);
+      }
+      readUpTo_ = NextRequest(display);
+      if (lost.empty()) return;
+      for (const auto& [drawable, rectangles] : lost) {
+        TopLevelWindow* window = connection_->FindWindow(drawable);
+        const auto kept = window ? windows_->find(window) : windows_->end();
+        if (kept != windows_->end()) kept->second->Repair(drawable, rectangles);
+      }
+      // Sending the repairs may have made Xlib read; whatever it read is looked at too.
+      ReadEverything(display);
     }
-    readUpTo_ = NextRequest(display);
-    if (lost.empty()) return;
-    for (const auto& [drawable, rectangles] : lost) {
-      TopLevelWindow* window = connection_->FindWindow(drawable);
-      const auto kept = window ? windows_->find(window) : windows_->end();
-      if (kept != windows_->end()) kept->second->Repair(drawable, rectangles);
-    }
-    XFlush(display);
   }
 
   std::shared_ptr<x11::Connection> connection_;
