@@ -29,7 +29,7 @@ constexpr Rgb CoverColour{255, 0, 0};
 constexpr ScreenRect CoveredPart{100, 80, 300, 200};
 // A rest that ends before the test has done its part proves nothing either way; the test
 // then starts the program again for another first rest.
-constexpr int Attempts = 3;
+constexpr int Attempts = 5;
 
 struct Screen {
   const char* name;
@@ -192,6 +192,12 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
     ASSERT_TRUE(probe_->WaitFor([&] { return probe_->IsShowing(window); }))
         << "the window manager never restored the window";
     outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
+  }
+  // A window manager that takes longer to minimise and restore a window than a rest lasts
+  // (one that animates it, say) leaves nothing to check.
+  if (outcome == Outcome::TooLate) {
+    GTEST_SKIP() << "in " << Attempts << " first rests the window manager never restored the "
+                 << "window before the rest was over";
   }
   Report(outcome, took, "minimise and restore the window");
 }
