@@ -54,6 +54,12 @@ class NativeImage {
   // Returns once the display has finished reading the image for the last present, so
   // that drawing into it cannot tear the frame on the screen.
   virtual void WaitUntilWritable() {}
+  // Expires when the image goes, so that whoever keeps a plain pointer to it (the display,
+  // to draw a window again from the last image presented there) can tell.
+  std::weak_ptr<void> Lifetime() const { return lifetime_; }
+
+ private:
+  std::shared_ptr<void> lifetime_ = std::make_shared<char>();
 };
 
 class NativeWindow {

@@ -34,8 +34,9 @@ class KeptPictureWindow final : public NativeWindow {
   FrameExtents Frame() override { return window_->Frame(); }
   void MoveFrameTo(int left, int top) override { window_->MoveFrameTo(left, top); }
   void Show() override { window_->Show(); }
-  // The images know when they go, so that a repair never reads one that has gone.
-  std::unique_ptr<NativeImage> CreateImage(int width, int height) override;
+  std::unique_ptr<NativeImage> CreateImage(int width, int height) override {
+    return window_->CreateImage(width, height);
+  }
   void Present(NativeImage& image, int x, int y) override;
 
   // Copies the last image presented into these parts of the X window `drawable` (which is
@@ -48,7 +49,9 @@ class KeptPictureWindow final : public NativeWindow {
   std::unique_ptr<TopLevelWindow> window_;
   // Made at the first repair; it is clipped to what each repair draws.
   GC repairGc_ = nullptr;
-  std::weak_ptr<NativeImage> lastImage_;
+  // The last image presented, while it lives.
+  NativeImage* lastImage_ = nullptr;
+  std::weak_ptr<void> lastImageLifetime_;
   int lastX_ = 0;
   int lastY_ = 0;
 };
