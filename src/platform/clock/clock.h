@@ -13,19 +13,26 @@ constexpr std::int64_t NanosecondsPerMillisecond = 1'000'000;
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Nanoseconds since an arbitrary fixed start.
-  virtual std::int64_t NowNs() = 0;
-  // Whole milliseconds since the same start, rounded down.
-  virtual std::int64_t NowMs() { return NowNs() / NanosecondsPerMillisecond; }
-  // Blocks the calling thread until the clock reads `deadlineNs` or later.
-  virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
+  // Whole milliseconds since an arbitrary fixed start, rounded down.
+  virtual std::int64_t NowMs() = 0;
   // Blocks the calling thread for at least the given time.
-  virtual void SleepMs(std::int64_t milliseconds) {
-    if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * NanosecondsPerMillisecond);
+  virtual void SleepMs(std::int64_t milliseconds) = 0;
+  // Nanoseconds since the same start. A clock that counts only milliseconds gives the
+  // start of the current one.
+  virtual std::int64_t NowNs() { return NowMs() * NanosecondsPerMillisecond; }
+  // Blocks the calling thread until the clock reads `deadlineNs` or later.
+  virtual void SleepUntilNs(std::int64_t deadlineNs) {
+    const std::int64_t left = deadlineNs - NowNs();
+    if (left > 0) SleepMs((left + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
   }
   // Blocks until the clock reads `deadlineNs`, or until the file descriptor has something
-  // to read, whichever comes first. True if it returned for the descriptor.
-  virtual bool WaitForInputUntilNs(int descriptor, std::int64_t deadlineNs) = 0;
+  // to read, whichever comes first. True if it returned for the descriptor. A clock that
+  // cannot watch a descriptor sleeps to the deadline.
+  virtual bool WaitForInputUntilNs(int descriptor, std::int64_t deadlineNs) {
+    static_cast<void>(descriptor);
+    SleepUntilNs(deadlineNs);
+    return false;
+  }
 };
 
 // The clock the platform uses from now on; nullptr restores the real clock.

@@ -28,6 +28,10 @@ class MonotonicClock final : public Clock {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t{now.tv_sec} * NanosecondsPerSecond + now.tv_nsec;
   }
+  std::int64_t NowMs() override { return NowNs() / NanosecondsPerMillisecond; }
+  void SleepMs(std::int64_t milliseconds) override {
+    if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * NanosecondsPerMillisecond);
+  }
 
   void SleepUntilNs(std::int64_t deadlineNs) override {
     const timespec wake = AsTimespec(deadlineNs);

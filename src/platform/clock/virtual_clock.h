@@ -1,4 +1,5 @@
-// A clock that moves only when told to or when slept on: sleeping advances it at once.
+// A clock that moves only when told to or when slept on: sleeping advances it at once,
+// and a wait for a descriptor lasts to its end, as nothing ever arrives on one.
 #pragma once
 
 #include <functional>
@@ -20,11 +21,6 @@ class VirtualClock final : public Clock {
     nowNs_ += slept;
     // The hook hears whole milliseconds, a part of one counting as one.
     if (onSleep_) onSleep_((slept + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
-  }
-  // Nothing ever arrives on a virtual clock's descriptors: the wait lasts to its end.
-  bool WaitForInputUntilNs(int, std::int64_t deadlineNs) override {
-    SleepUntilNs(deadlineNs);
-    return false;
   }
   void Advance(std::int64_t milliseconds) { nowNs_ += milliseconds * NanosecondsPerMillisecond; }
   void AdvanceNs(std::int64_t nanoseconds) { nowNs_ += nanoseconds; }
