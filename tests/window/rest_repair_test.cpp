@@ -202,7 +202,7 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
   Report(outcome, took, "minimise and restore the window");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, RepairDuringRest, testing::ValuesIn(Screens),
+INSTANTIATE_TEST_SUITE_P(Servers, RepairDuringRest, testing::ValuesIn(Screens),
                          [](const testing::TestParamInfo<Screen>& info) {
                            return std::string(info.param.name);
                          });

@@ -5,19 +5,16 @@
 namespace platform::display::x11 {
 
 KeptPictureWindow::KeptPictureWindow(std::shared_ptr<Connection> connection,
-                                     std::shared_ptr<KeptWindows> windows,
-                                     std::unique_ptr<TopLevelWindow> window)
-    : connection_(std::move(connection)), windows_(std::move(windows)), window_(std::move(window)) {
-  (*windows_)[window_.get()] = this;
-}
+                                     const std::string& caption, int clientWidth, int clientHeight)
+    : TopLevelWindow(connection, caption, clientWidth, clientHeight),
+      connection_(std::move(connection)) {}
 
 KeptPictureWindow::~KeptPictureWindow() {
-  windows_->erase(window_.get());
   if (repairGc_) XFreeGC(connection_->display(), repairGc_);
 }
 
 void KeptPictureWindow::Present(NativeImage& image, int x, int y) {
-  window_->Present(image, x, y);
+  TopLevelWindow::Present(image, x, y);
   lastImage_ = &image;
   lastImageLifetime_ = image.Lifetime();
   lastX_ = x;

@@ -11,17 +11,14 @@
 namespace platform::display {
 namespace {
 
-using x11::KeptPictureWindow;
-using x11::TopLevelWindow;
-
 class X11Backend final : public DisplayBackend {
  public:
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                int clientHeight, std::string* error) override {
     if (!connection_) connection_ = x11::Connection::Open(error);
     if (!connection_) return nullptr;
-    auto window = std::make_unique<TopLevelWindow>(connection_, caption, clientWidth, clientHeight);
-    return std::make_unique<KeptPictureWindow>(connection_, windows_, std::move(window));
+    return std::make_unique<x11::KeptPictureWindow>(connection_, caption, clientWidth,
+                                                    clientHeight);
   }
 
   WorkArea PrimaryWorkArea() override {
@@ -91,12 +88,10 @@ class X11Backend final : public DisplayBackend {
       return;
     }
     // The sink may destroy the window, so it is looked up afresh for every event.
-    TopLevelWindow* window = connection_->FindWindow(event.xany.window);
+    x11::TopLevelWindow* window = connection_->FindWindow(event.xany.window);
     if (!window) return;
-    const auto kept = windows_->find(window);
-    if (kept == windows_->end()) return;
     if (std::optional<NativeEvent> native = window->Translate(event)) {
-      sink.OnNativeEvent(*kept->second, *native);
+      sink.OnNativeEvent(*window, *native);
     }
   }
 
@@ -125,9 +120,11 @@ class X11Backend final : public DisplayBackend {
       readUpTo_ = NextRequest(display);
       if (lost.empty()) return;
       for (const auto& [drawable, rectangles] : lost) {
-        TopLevelWindow* window = connection_->FindWindow(drawable);
-        const auto kept = window ? windows_->find(window) : windows_->end();
-        if (kept != windows_->end()) kept->second->Repair(drawable, rectangles);
+        // Every window of the backend keeps its picture.
+        if (auto* window =
+                dynamic_cast<x11::KeptPictureWindow*>(connection_->FindWindow(drawable))) {
+          window->Repair(drawable, rectangles);
+        }
       }
       // Sending the repairs may have made Xlib read; whatever it read is looked at too.
       ReadEverything(display);
@@ -135,7 +132,6 @@ class X11Backend final : public DisplayBackend {
   }
 
   std::shared_ptr<x11::Connection> connection_;
-  std::shared_ptr<x11::KeptWindows> windows_ = std::make_shared<x11::KeptWindows>();
   std::vector<XEvent> repairedDuringSleep_;
   // The next request's number when the connection was last read to its end.
   unsigned long readUpTo_ = 0;
