@@ -1,55 +1,89 @@
-// Runs the benchmarks as usual, then prints how a frame compares with the floor of filling
-// the image once: painted whole, and as a tick of the program paints it.
+// Runs the benchmarks with Google Benchmark's own flags (--benchmark_format,
+// --benchmark_out and the rest), then prints the registered ratio lines: after the table
+// when the table is the console's, on stderr when it is JSON or CSV, so that the output
+// stays what the format promises.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ratio_lines.h"
 
 namespace {
 
-// The console table as usual, plus the shortest time per iteration seen for each
-// benchmark over its repetitions (on a shared machine the least disturbed run is the
-// truest), or their median when only the aggregates are reported.
-class RecordingReporter : public benchmark::ConsoleReporter {
+std::vector<RatioLine>& Lines() {
+  static std::vector<RatioLine> lines;
+  return lines;
+}
+
+// The display reporter that the flags ask for, wrapped so that it also keeps, for each
+// benchmark, the shortest time per iteration seen over its repetitions (on a shared
+// machine the least disturbed run is the truest), or their median when only the
+// aggregates are reported.
+class RecordingReporter final : public benchmark::BenchmarkReporter {
  public:
+  explicit RecordingReporter(benchmark::BenchmarkReporter* shown) : shown_(shown) {}
+
+  bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    shown_->ReportRuns(runs);
     for (const Run& run : runs) {
-      // With repetitions only the aggregates may be reported; their median is taken.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0) {
-        const std::string name = run.run_name.function_name;
-        const double time = run.GetAdjustedRealTime();
-        const auto it = nanoseconds_.find(name);
-        if (it == nanoseconds_.end() || time < it->second) nanoseconds_[name] = time;
+      if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0 &&
+          !run.error_occurred) {
+        Keep(realNs_, run.run_name.function_name, run.GetAdjustedRealTime());
+        Keep(cpuNs_, run.run_name.function_name, run.GetAdjustedCPUTime());
       }
     }
   }
-  std::optional<double> Time(const std::string& name) const {
-    const auto it = nanoseconds_.find(name);
-    if (it == nanoseconds_.end()) return std::nullopt;
+  void Finalize() override { shown_->Finalize(); }
+
+  std::optional<double> Time(const std::string& name, bool cpu) const {
+    const auto& times = cpu ? cpuNs_ : realNs_;
+    const auto it = times.find(name);
+    if (it == times.end()) return std::nullopt;
     return it->second;
+  }
+  // Whether the table goes to the console as text, to be followed by more text.
+  bool ShowsConsoleTable() const {
+    return dynamic_cast<benchmark::ConsoleReporter*>(shown_) != nullptr;
   }
 
  private:
-  std::map<std::string, double> nanoseconds_;
+  static void Keep(std::map<std::string, double>& times, const std::string& name, double time) {
+    const auto it = times.find(name);
+    if (it == times.end() || time < it->second) times[name] = time;
+  }
+
+  benchmark::BenchmarkReporter* shown_;
+  std::map<std::string, double> realNs_;
+  std::map<std::string, double> cpuNs_;
 };
 
 }  // namespace
 
+bool AddRatioLine(const RatioLine& line) {
+  Lines().push_back(line);
+  return true;
+}
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  // The library's own choice for the flags given; it keeps it for the whole run.
+  RecordingReporter reporter(benchmark::CreateDefaultDisplayReporter());
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto fill = reporter.Time("BM_FillImage");
-  const auto whole = reporter.Time("BM_ComposeFrameWhole");
-  const auto tick = reporter.Time("BM_ComposeFrame");
-  if (fill && whole && tick && *fill > 0) {
-    std::printf("frame painted whole / fill = %.2f (goal: at most 1.60)\n", *whole / *fill);
-    std::printf("frame of a tick / fill = %.2f\n", *tick / *fill);
+  std::FILE* out = reporter.ShowsConsoleTable() ? stdout : stderr;
+  for (const RatioLine& line : Lines()) {
+    const auto numerator = reporter.Time(line.numerator, line.cpuTime);
+    const auto denominator = reporter.Time(line.denominator, line.cpuTime);
+    if (!numerator || !denominator || *denominator <= 0) continue;
+    std::fprintf(out, "%s = %.2f", line.text, *numerator / *denominator);
+    if (*line.goal) std::fprintf(out, " (goal: %s)", line.goal);
+    std::fprintf(out, "\n");
   }
   benchmark::Shutdown();
   return 0;

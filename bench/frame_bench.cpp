@@ -9,6 +9,7 @@
 #include "platform/dialog/dialog_state.h"
 #include "platform/display/memory/memory_backend.h"
 #include "platform/surface/drawing_surface.h"
+#include "ratio_lines.h"
 
 namespace {
 
@@ -67,5 +68,10 @@ void BM_ComposeFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComposeFrame);
+
+const bool wholeRatio = AddRatioLine(
+    {"frame painted whole / fill", "BM_ComposeFrameWhole", "BM_FillImage", "at most 1.60"});
+const bool tickRatio =
+    AddRatioLine({"frame of a tick / fill", "BM_ComposeFrame", "BM_FillImage", ""});
 
 }  // namespace

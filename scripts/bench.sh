@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the program: the benchmarks of drawing and presenting a frame, then the real
 # program run for 20 seconds on a private X server with a window manager, printing one
-# table of its CPU time, memory, start-up and tick cadence. Builds in build-bench/.
+# table from that one run: the CPU shares of the program, of its X server and of a bare
+# 1 ms sleep loop over the same seconds, the bytes sent to the server, memory, start-up
+# and tick cadence. Builds in build-bench/.
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +15,7 @@ BUILD="$ROOT/build-bench"
 build_tree "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUORVANTEL_TESTS=OFF -DQUORVANTEL_BENCH=ON
 
 # start_desktop VAR [Xvfb options...]: a private X server and openbox on it; the display
-# name goes into VAR.
+# name goes into VAR and the server's process id into VAR_SERVER.
 SERVERS=()
 stop_desktops() {
   local pid
@@ -29,6 +31,7 @@ start_desktop() {
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$fifo" 2>/dev/null &
   SERVERS+=($!)
+  printf -v "${var}_SERVER" '%s' "$!"
   local number
   read -r number <"$fifo"
   rm -f "$fifo"
@@ -53,4 +56,4 @@ fi
 
 echo "== the program, run for $SECONDS_TO_RUN seconds =="
 DISPLAY=$SHARED_DISPLAY "$BUILD/bench/quorvantel-measure" --seconds "$SECONDS_TO_RUN" \
-  "$BUILD/bench/quorvantel-traced"
+  --server-pid "$SHARED_DISPLAY_SERVER" "$BUILD/bench/quorvantel-traced"

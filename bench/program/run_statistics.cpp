@@ -60,6 +60,7 @@ RunStatistics Summarise(const std::vector<TracedEvent>& events, std::int64_t exe
   double moving = 0;
   for (double interval : intervals) moving += interval;
   if (moving > 0) stats.ticksPerSecondMoving = static_cast<double>(intervals.size()) / moving * 1e3;
+  stats.shortestIntervalMs = Quantile(intervals, 0);
   stats.medianIntervalMs = Quantile(intervals, 0.5);
   stats.p99IntervalMs = Quantile(intervals, 0.99);
   stats.maxIntervalMs = Quantile(intervals, 1.0);
@@ -67,4 +68,19 @@ RunStatistics Summarise(const std::vector<TracedEvent>& events, std::int64_t exe
     stats.cycleMs.push_back(Ms(restStarts[i] - restStarts[i - 1]));
   }
   return stats;
+}
+
+std::int64_t PresentedBytes(const std::vector<TracedEvent>& events, std::int64_t fromNs,
+                            std::int64_t toNs, std::int64_t wholeImageBytes) {
+  const auto isPresent = [](const TracedEvent& e) { return e.event == TraceEvent::ImagePresented; };
+  const bool recorded = std::any_of(events.begin(), events.end(), [&](const TracedEvent& e) {
+    return isPresent(e) && e.value > 0;
+  });
+  std::int64_t bytes = 0;
+  for (const TracedEvent& e : events) {
+    if (isPresent(e) && e.monotonicNs >= fromNs && e.monotonicNs < toNs) {
+      bytes += recorded ? e.value : wholeImageBytes;
+    }
+  }
+  return bytes;
 }

@@ -1,19 +1,38 @@
 // The platform's sense of time: what the timers measure against and what the rest waits
 // on. The program uses the real monotonic clock; tests use a virtual one, so that the rest
-// and the merging of ticks are checked exactly and without waiting.
+// and the merging of ticks are checked exactly and without waiting. Time is counted in
+// nanoseconds, so that no period or sleep loses the part of a millisecond it started in.
 #pragma once
 
 #include <cstdint>
 
 namespace platform {
 
+constexpr std::int64_t NanosecondsPerMillisecond = 1'000'000;
+
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Milliseconds since an arbitrary fixed start.
+  // Whole milliseconds since an arbitrary fixed start, rounded down.
   virtual std::int64_t NowMs() = 0;
-  // Blocks the calling thread for the given time.
+  // Blocks the calling thread for at least the given time.
   virtual void SleepMs(std::int64_t milliseconds) = 0;
+  // Nanoseconds since the same start. A clock that counts only milliseconds gives the
+  // start of the current one.
+  virtual std::int64_t NowNs() { return NowMs() * NanosecondsPerMillisecond; }
+  // Blocks the calling thread until the clock reads `deadlineNs` or later.
+  virtual void SleepUntilNs(std::int64_t deadlineNs) {
+    const std::int64_t left = deadlineNs - NowNs();
+    if (left > 0) SleepMs((left + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
+  }
+  // Blocks until the clock reads `deadlineNs`, or until the file descriptor has something
+  // to read, whichever comes first. True if it returned for the descriptor. A clock that
+  // cannot watch a descriptor sleeps to the deadline.
+  virtual bool WaitForInputUntilNs(int descriptor, std::int64_t deadlineNs) {
+    static_cast<void>(descriptor);
+    SleepUntilNs(deadlineNs);
+    return false;
+  }
 };
 
 // The clock the platform uses from now on; nullptr restores the real clock.

@@ -80,9 +80,10 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
 
   // Timer ticks come last, only when nothing else is waiting.
   if (filter.Takes(MSG{window, WM_TIMER, 0, 0, 0})) {
-    const std::int64_t now = platform::CurrentClock().NowMs();
-    if (auto due = NextDueTimer(now, window, take)) {
-      *message = MSG{due->window, WM_TIMER, due->id, 0, static_cast<DWORD>(now)};
+    const std::int64_t nowNs = platform::CurrentClock().NowNs();
+    if (auto due = NextDueTimer(nowNs, window, take)) {
+      const auto nowMs = static_cast<DWORD>(nowNs / platform::NanosecondsPerMillisecond);
+      *message = MSG{due->window, WM_TIMER, due->id, 0, nowMs};
       return TRUE;
     }
   }

@@ -12,8 +12,8 @@ namespace {
 struct Timer {
   HWND window;
   UINT_PTR id;
-  std::int64_t periodMs;
-  std::int64_t dueAtMs;
+  std::int64_t periodNs;
+  std::int64_t dueAtNs;
   TIMERPROC callback;
 };
 
@@ -28,17 +28,25 @@ Timer* FindTimer(HWND window, UINT_PTR id) {
 
 }  // namespace
 
-std::optional<DueTimer> NextDueTimer(std::int64_t nowMs, HWND window, bool take) {
+std::optional<DueTimer> NextDueTimer(std::int64_t nowNs, HWND window, bool take) {
   Timer* earliest = nullptr;
   for (Timer& timer : timers) {
-    if (timer.dueAtMs > nowMs || (window != 0 && timer.window != window)) continue;
+    if (timer.dueAtNs > nowNs || (window != 0 && timer.window != window)) continue;
     const WindowRecord* record = FindWindowRecord(timer.window);
     if (!record || record->destroying) continue;
-    if (!earliest || timer.dueAtMs < earliest->dueAtMs) earliest = &timer;
+    if (!earliest || timer.dueAtNs < earliest->dueAtNs) earliest = &timer;
   }
   if (!earliest) return std::nullopt;
-  if (take) earliest->dueAtMs = nowMs + earliest->periodMs;
+  if (take) earliest->dueAtNs = nowNs + earliest->periodNs;
   return DueTimer{earliest->window, earliest->id};
+}
+
+std::optional<std::int64_t> EarliestDueTimeNs() {
+  std::optional<std::int64_t> earliest;
+  for (const Timer& timer : timers) {
+    if (!earliest || timer.dueAtNs < *earliest) earliest = timer.dueAtNs;
+  }
+  return earliest;
 }
 
 TIMERPROC TimerCallback(HWND window, UINT_PTR id) {
@@ -63,8 +71,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC callback) {
   // Every timer here belongs to a window; without one there is nothing to deliver to.
   if (!platform::core::FindWindowRecord(window)) return 0;
   // The platform does not run timers faster than 10 ms.
-  const std::int64_t period = periodMs < 10 ? 10 : periodMs;
-  const std::int64_t now = platform::CurrentClock().NowMs();
+  const std::int64_t period =
+      std::int64_t{periodMs < 10 ? 10u : periodMs} * platform::NanosecondsPerMillisecond;
+  const std::int64_t now = platform::CurrentClock().NowNs();
   if (auto* existing = FindTimer(window, id)) {
     *existing = {window, id, period, now + period, callback};
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock/clock.h"
 #include "platform/platform_types.h"
 #include "platform/raster/image.h"
 #include "platform/raster/pixel_area.h"
@@ -56,6 +57,12 @@ class NativeImage {
   // Returns once the display has finished reading the image for the last present, so
   // that drawing into it cannot tear the frame on the screen.
   virtual void WaitUntilWritable() {}
+  // Expires when the image goes, so that whoever keeps a plain pointer to it (the display,
+  // to draw a window again from the last image presented there) can tell.
+  std::weak_ptr<void> Lifetime() const { return lifetime_; }
+
+ private:
+  std::shared_ptr<void> lifetime_ = std::make_shared<char>();
 };
 
 class NativeWindow {
@@ -95,6 +102,10 @@ class DisplayBackend {
   virtual WorkArea PrimaryWorkArea() = 0;
   // Hands every event that has arrived to the sink, in order, without blocking.
   virtual void PollEvents(EventSink& sink) = 0;
+  // Blocks the thread until `clock` reads `deadlineNs`, keeping the picture: a part of a
+  // window that the screen loses meanwhile is drawn again at once from the last image
+  // presented there, and no event reaches the sink. The events wait for the next poll.
+  virtual void SleepUntil(Clock& clock, std::int64_t deadlineNs) { clock.SleepUntilNs(deadlineNs); }
 };
 
 }  // namespace platform::display

@@ -25,9 +25,13 @@ Window CreateWindow(const Connection& connection, int width, int height) {
   attributes.background_pixel = connection.screenFormat().Encode(ButtonFaceColour);
   attributes.border_pixel = 0;
   attributes.event_mask = EventsWanted;
+  // A server that keeps the hidden parts of a window (while it is mapped, or even while
+  // it is minimised) shows them again without a repair.
+  attributes.backing_store = Always;
   return XCreateWindow(connection.display(), connection.root(), 0, 0, static_cast<unsigned>(width),
                        static_cast<unsigned>(height), 0, connection.depth(), InputOutput,
-                       connection.visual(), CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+                       connection.visual(),
+                       CWBackPixel | CWBorderPixel | CWEventMask | CWBackingStore, &attributes);
 }
 
 bool IsShowing(Display* display, Window window) {

@@ -13,7 +13,7 @@
 
 namespace platform::display::x11 {
 
-class TopLevelWindow final : public NativeWindow {
+class TopLevelWindow : public NativeWindow {
  public:
   // A hidden window with every property the window manager needs already set.
   TopLevelWindow(std::shared_ptr<Connection> connection, const std::string& caption,

@@ -1,6 +1,10 @@
 #include "platform/display/x11/x11_backend.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "platform/display/x11/connection.h"
+#include "platform/display/x11/kept_picture_window.h"
 #include "platform/display/x11/top_level_window.h"
 #include "platform/display/x11/work_area.h"
 
@@ -13,7 +17,8 @@ class X11Backend final : public DisplayBackend {
                                                int clientHeight, std::string* error) override {
     if (!connection_) connection_ = x11::Connection::Open(error);
     if (!connection_) return nullptr;
-    return std::make_unique<x11::TopLevelWindow>(connection_, caption, clientWidth, clientHeight);
+    return std::make_unique<x11::KeptPictureWindow>(connection_, caption, clientWidth,
+                                                    clientHeight);
   }
 
   WorkArea PrimaryWorkArea() override {
@@ -24,15 +29,51 @@ class X11Backend final : public DisplayBackend {
   void PollEvents(EventSink& sink) override {
     if (!connection_) return;
     Display* display = connection_->display();
+    // The exposures that a sleep has already repaired are still the platform's to hear.
+    if (!repairedDuringSleep_.empty()) {
+      std::vector<XEvent> repaired;
+      repaired.swap(repairedDuringSleep_);
+      for (XEvent& event : repaired) Dispatch(event, sink);
+    }
+    // A connection that the last sleep watched to its end with nothing arriving, and no
+    // request made since, has nothing unread: then only what is queued already is handed
+    // on, and the poll costs no system call. (The request number and the queue's length
+    // are read straight from the display, without taking Xlib's lock: one thread uses it.)
+    const bool unreadPossible = !quietSinceSleep_ || NextRequest(display) != quietRequest_;
+    quietSinceSleep_ = false;
     // Only what has arrived by now; what comes while the sink works waits for the next
     // poll. The sink may take events off the queue itself (waiting for an image), so the
     // count is checked against the queue each time.
-    for (int count = XPending(display); count > 0 && XEventsQueued(display, QueuedAlready) > 0;
-         --count) {
+    int count = QLength(display);
+    if (unreadPossible) {
+      count = XPending(display);
+      readUpTo_ = NextRequest(display);
+    }
+    for (; count > 0 && XEventsQueued(display, QueuedAlready) > 0; --count) {
       XEvent event;
       XNextEvent(display, &event);
       Dispatch(event, sink);
     }
+  }
+
+  void SleepUntil(Clock& clock, std::int64_t deadlineNs) override {
+    if (!connection_) {
+      clock.SleepUntilNs(deadlineNs);
+      return;
+    }
+    Display* display = connection_->display();
+    const int descriptor = ConnectionNumber(display);
+    // The wait watches the connection alone, which shows nothing of what Xlib has read
+    // already. Only a request (a reply awaited, a flush) can have made it read, so once
+    // one was made since the last reading, what it read is queued first.
+    if (NextRequest(display) != readUpTo_) ReadEverything(display);
+    RepairExposures(display);
+    while (clock.WaitForInputUntilNs(descriptor, deadlineNs)) {
+      ReadEverything(display);
+      RepairExposures(display);
+    }
+    quietSinceSleep_ = true;
+    quietRequest_ = NextRequest(display);
   }
 
  private:
@@ -54,7 +95,50 @@ class X11Backend final : public DisplayBackend {
     }
   }
 
+  // Sends what is waiting to be sent and queues everything that has come.
+  void ReadEverything(Display* display) {
+    XFlush(display);
+    XEventsQueued(display, QueuedAfterReading);
+    readUpTo_ = NextRequest(display);
+  }
+
+  // Takes the exposures of the program's windows off the queue, leaving every other event
+  // where it is, and draws each lost part again from the window's last image. The
+  // exposures are kept for the next poll, which hands them on as usual.
+  void RepairExposures(Display* display) {
+    while (QLength(display) > 0) {
+      std::unordered_map<Window, std::vector<XRectangle>> lost;
+      XEvent event;
+      // Looks through the queue, then reads what has come, until no exposure is left.
+      while (XCheckTypedEvent(display, Expose, &event)) {
+        const XExposeEvent& expose = event.xexpose;
+        lost[expose.window].push_back(XRectangle{
+            static_cast<short>(expose.x), static_cast<short>(expose.y),
+            static_cast<unsigned short>(expose.width), static_cast<unsigned short>(expose.height)});
+        repairedDuringSleep_.push_back(event);
+      }
+      readUpTo_ = NextRequest(display);
+      if (lost.empty()) return;
+      for (const auto& [drawable, rectangles] : lost) {
+        // Every window of the backend keeps its picture.
+        if (auto* window =
+                dynamic_cast<x11::KeptPictureWindow*>(connection_->FindWindow(drawable))) {
+          window->Repair(drawable, rectangles);
+        }
+      }
+      // Sending the repairs may have made Xlib read; whatever it read is looked at too.
+      ReadEverything(display);
+    }
+  }
+
   std::shared_ptr<x11::Connection> connection_;
+  std::vector<XEvent> repairedDuringSleep_;
+  // The next request's number when the connection was last read to its end.
+  unsigned long readUpTo_ = 0;
+  // Whether the last sleep watched the connection to its end with nothing arriving (not
+  // yet used by a poll), and the next request's number at that moment.
+  bool quietSinceSleep_ = false;
+  unsigned long quietRequest_ = 0;
 };
 
 }  // namespace

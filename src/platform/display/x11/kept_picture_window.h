@@ -1,0 +1,40 @@
+// The program's top-level window as the X11 backend hands it out: the window, which also
+// remembers the last image presented in it, so that the backend can draw again whatever
+// part of the window the screen loses while the thread sleeps, when nothing else would.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/x11/connection.h"
+#include "platform/display/x11/top_level_window.h"
+
+namespace platform::display::x11 {
+
+class KeptPictureWindow final : public TopLevelWindow {
+ public:
+  KeptPictureWindow(std::shared_ptr<Connection> connection, const std::string& caption,
+                    int clientWidth, int clientHeight);
+  ~KeptPictureWindow() override;
+
+  void Present(NativeImage& image, int x, int y) override;
+
+  // Copies the last image presented into these parts of the X window `drawable` (which is
+  // this window's), clipped to them; nothing if that image has gone. The caller flushes.
+  void Repair(Drawable drawable, const std::vector<XRectangle>& lost);
+
+ private:
+  std::shared_ptr<Connection> connection_;
+  // Made at the first repair; it is clipped to what each repair draws.
+  GC repairGc_ = nullptr;
+  // The last image presented, while it lives.
+  NativeImage* lastImage_ = nullptr;
+  std::weak_ptr<void> lastImageLifetime_;
+  int lastX_ = 0;
+  int lastY_ = 0;
+};
+
+}  // namespace platform::display::x11

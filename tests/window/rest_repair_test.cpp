@@ -1,0 +1,210 @@
+// While the program rests, its thread handles nothing, yet the window keeps its picture:
+// whatever part the screen loses meanwhile is drawn again at once from the last frame, by
+// the server where it keeps the window's hidden parts, by the program's display layer
+// where it does not. Each check is made in the first rest: its frame, at offset 0, is
+// shown at no other tick, so that a picture seen whole again proves the rest still on
+// (the ticks next to every later rest draw the same picture as the rest itself).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "other_client.h"
+#include "private_desktop.h"
+#include "reference_frame.h"
+#include "running_program.h"
+
+namespace {
+
+using platform::raster::Rgb;
+using Clock = std::chrono::steady_clock;
+
+constexpr Rgb ButtonFace{240, 240, 240};
+// In no frame, so that the covering window is told from the picture.
+constexpr Rgb CoverColour{255, 0, 0};
+// Part of the client area, across the ring and both panels.
+constexpr ScreenRect CoveredPart{100, 80, 300, 200};
+// A rest that ends before the test has done its part proves nothing either way; the test
+// then starts the program again for another first rest.
+constexpr int Attempts = 5;
+
+struct Screen {
+  const char* name;
+  // Added to the default screen's server options; with none the test uses the default
+  // desktop, whose server keeps the hidden parts of a window that asks for it.
+  std::vector<std::string> serverOptions;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+  *out << screen.name;
+}
+
+const Screen Screens[] = {
+    {"KeepingHiddenParts", {}},
+    {"KeepingNothing", {"-bs"}},
+};
+
+enum class Outcome {
+  Kept,     // the rest's frame whole again, while the rest went on
+  Lost,     // the rest ended with the lost part not drawn again
+  TooLate,  // the rest was over before the test could look
+};
+
+// Whether the halves stand apart, so that the rest is over: the two columns either side
+// of the centre line show the white between the panels, in the rows above the ring. A
+// part of the window that nobody has drawn again is never white.
+bool HalvesApart(const std::vector<Rgb>& shot, int width) {
+  constexpr Rgb White{255, 255, 255};
+  for (int y = 120; y < 140; ++y) {
+    for (int x = 319; x <= 320; ++x) {
+      if (shot[static_cast<std::size_t>(y) * width + x] == White) return true;
+    }
+  }
+  return false;
+}
+
+// Watches the client area once the screen has given back what it hid (the cover gone, the
+// window restored), until it shows the rest's frame whole twice running, or the halves
+// apart. Right after the rest the program draws the whole window again for an instant
+// before the next tick; twice running rules that instant out.
+Outcome WatchUntilWhole(const DesktopProbe& probe, WindowId window, const RgbImage& restFrame,
+                        Clock::duration* took) {
+  const Clock::time_point start = Clock::now();
+  bool partSeenMissing = false;
+  bool wholeSeen = false;
+  Outcome outcome = Outcome::Lost;
+  probe.WaitFor([&] {
+    const std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
+    if (!shot || shot->size() != restFrame.pixels.size()) return false;
+    if (*shot == restFrame.pixels) {
+      if (wholeSeen) {
+        outcome = Outcome::Kept;
+        return true;
+      }
+      wholeSeen = true;
+      *took = Clock::now() - start;
+      return false;
+    }
+    if (HalvesApart(*shot, restFrame.width)) {
+      outcome = partSeenMissing ? Outcome::Lost : Outcome::TooLate;
+      return true;
+    }
+    // Still resting, with part of the picture missing.
+    partSeenMissing = true;
+    wholeSeen = false;
+    return false;
+  });
+  return outcome;
+}
+
+class RepairDuringRest : public testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    restFrame_ = FrameToolPicture("0", &why);
+    ASSERT_TRUE(restFrame_) << why;
+    if (!GetParam().serverOptions.empty()) {
+      std::vector<std::string> options = Desktop::DefaultScreen;
+      options.insert(options.end(), GetParam().serverOptions.begin(),
+                     GetParam().serverOptions.end());
+      desktop_ = Desktop::Start(options, &why);
+      ASSERT_TRUE(desktop_) << why;
+    }
+    probe_ = std::make_unique<DesktopProbe>(DisplayName());
+  }
+
+  std::string DisplayName() const {
+    return desktop_ ? desktop_->DisplayName() : PrivateDesktop::DisplayName();
+  }
+
+  // Starts the program and returns once its first frame is on the screen, in the rest
+  // that follows it.
+  std::unique_ptr<RunningProgram> StartResting(WindowId* window) {
+    auto program = std::make_unique<RunningProgram>(*probe_, DisplayName());
+    std::string why;
+    EXPECT_TRUE(program->WaitUntilShown(&why)) << why;
+    *window = program->window();
+    const std::optional<std::vector<Rgb>> first = FirstDrawnPicture(*probe_, *window, ButtonFace);
+    EXPECT_TRUE(first) << "the client area never showed anything but the button face";
+    if (!first) return nullptr;
+    EXPECT_EQ(PictureDifferences(*first, *restFrame_), "") << "the first frame is not offset 0's";
+    return program;
+  }
+
+  void Report(Outcome outcome, Clock::duration took, const char* what) {
+    ASSERT_NE(outcome, Outcome::TooLate)
+        << "in " << Attempts << " first rests the test could not " << what << " in time";
+    ASSERT_EQ(outcome, Outcome::Kept) << "the rest ended before the window's picture was whole";
+    const auto ms = std::chrono::duration<double, std::milli>(took).count();
+    std::printf("picture whole again %.1f ms after it was given back\n", ms);
+    RecordProperty("repair_ms", std::to_string(ms));
+  }
+
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<DesktopProbe> probe_;
+  std::optional<RgbImage> restFrame_;
+};
+
+TEST_P(RepairDuringRest, WindowPassingOverLeavesTheFrame) {
+  Outcome outcome = Outcome::TooLate;
+  Clock::duration took{};
+  for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
+    WindowId window = 0;
+    std::unique_ptr<RunningProgram> program = StartResting(&window);
+    ASSERT_TRUE(program);
+    const ScreenRect client = probe_->ClientRect(window);
+    const ScreenRect onScreen{client.left + CoveredPart.left, client.top + CoveredPart.top,
+                              CoveredPart.width, CoveredPart.height};
+    OtherClient other(DisplayName());
+    other.Cover(onScreen, CoverColour);
+    // The cover is seen on the screen before it goes, so that the window did lose that part.
+    const bool covered = probe_->WaitFor([&] {
+      const auto shot = probe_->Screenshot(probe_->root(), onScreen);
+      return shot && std::all_of(shot->begin(), shot->end(),
+                                 [](Rgb pixel) { return pixel == CoverColour; });
+    });
+    ASSERT_TRUE(covered) << "the covering window never showed on the screen";
+    other.Uncover();
+    outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
+  }
+  Report(outcome, took, "cover the window and take the cover away");
+}
+
+TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
+  Outcome outcome = Outcome::TooLate;
+  Clock::duration took{};
+  for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
+    WindowId window = 0;
+    std::unique_ptr<RunningProgram> program = StartResting(&window);
+    ASSERT_TRUE(program);
+    OtherClient other(DisplayName());
+    other.Minimise(window);
+    // A window manager may refuse, as the window offers no minimise box: then there is
+    // nothing to check.
+    if (!probe_->WaitFor([&] { return !probe_->IsShowing(window); }, std::chrono::seconds(2))) {
+      GTEST_SKIP() << "the window manager does not minimise the window";
+    }
+    // Restored as a taskbar does it.
+    probe_->SendToRoot(window, "_NET_ACTIVE_WINDOW", {2, 0, 0, 0, 0});
+    ASSERT_TRUE(probe_->WaitFor([&] { return probe_->IsShowing(window); }))
+        << "the window manager never restored the window";
+    outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
+  }
+  // A window manager that takes longer to minimise and restore a window than a rest lasts
+  // (one that animates it, say) leaves nothing to check.
+  if (outcome == Outcome::TooLate) {
+    GTEST_SKIP() << "in " << Attempts << " first rests the window manager never restored the "
+                 << "window before the rest was over";
+  }
+  Report(outcome, took, "minimise and restore the window");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RepairDuringRest, testing::ValuesIn(Screens),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
