@@ -13,27 +13,35 @@ KeptPictureWindow::~KeptPictureWindow() {
   if (repairGc_) XFreeGC(connection_->display(), repairGc_);
 }
 
-void KeptPictureWindow::Present(NativeImage& image, int x, int y) {
-  TopLevelWindow::Present(image, x, y);
+std::int64_t KeptPictureWindow::Present(NativeImage& image, int x, int y,
+                                        const raster::PixelArea& area) {
+  const std::int64_t bytes = TopLevelWindow::Present(image, x, y, area);
   lastImage_ = &image;
   lastImageLifetime_ = image.Lifetime();
   lastX_ = x;
   lastY_ = y;
+  return bytes;
 }
 
 void KeptPictureWindow::Repair(Drawable drawable, const std::vector<XRectangle>& lost) {
   if (lastImageLifetime_.expired() || lost.empty()) return;
   auto* screenImage = dynamic_cast<X11Image*>(lastImage_);
   if (!screenImage) return;
+  // The lost parts of the window, as parts of the image that was put at (lastX_, lastY_).
+  raster::PixelArea inWindow;
+  for (const XRectangle& rect : lost) {
+    inWindow.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+  }
+  const raster::Image& pixels = lastImage_->Pixels();
+  const raster::PixelArea area =
+      inWindow.Within({lastX_, lastY_, lastX_ + pixels.width, lastY_ + pixels.height});
+  if (area.empty()) return;
   Display* display = connection_->display();
   if (!repairGc_) {
     repairGc_ = XCreateGC(display, drawable, 0, nullptr);
     XSetGraphicsExposures(display, repairGc_, False);
   }
-  // The whole image is put, and the clip keeps the server to the parts that were lost.
-  XSetClipRectangles(display, repairGc_, 0, 0, const_cast<XRectangle*>(lost.data()),
-                     static_cast<int>(lost.size()), Unsorted);
-  screenImage->PutInto(drawable, repairGc_, lastX_, lastY_);
+  screenImage->PutInto(drawable, repairGc_, lastX_, lastY_, area);
 }
 
 }  // namespace platform::display::x11

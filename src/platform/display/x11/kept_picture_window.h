@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,15 +21,15 @@ class KeptPictureWindow final : public TopLevelWindow {
                     int clientWidth, int clientHeight);
   ~KeptPictureWindow() override;
 
-  void Present(NativeImage& image, int x, int y) override;
+  std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
 
-  // Copies the last image presented into these parts of the X window `drawable` (which is
-  // this window's), clipped to them; nothing if that image has gone. The caller flushes.
+  // Copies these parts of the last image presented into the X window `drawable` (which is
+  // this window's); nothing if that image has gone. The caller flushes.
   void Repair(Drawable drawable, const std::vector<XRectangle>& lost);
 
  private:
   std::shared_ptr<Connection> connection_;
-  // Made at the first repair; it is clipped to what each repair draws.
+  // Made at the first repair.
   GC repairGc_ = nullptr;
   // The last image presented, while it lives.
   NativeImage* lastImage_ = nullptr;
