@@ -59,6 +59,7 @@ bool InSizeState(const DesktopProbe& probe, WindowId window) {
 }
 
 TEST_P(SizeRequests, LeaveTheWindowAsItWas) {
+  ASSERT_TRUE(program_.WaitUntilSettled());
   const ScreenRect before = probe_.ClientRect(window());
   ASSERT_TRUE(probe_.WaitFor([&] { return probe_.FrameExtents(window()).has_value(); }));
   const Extents frame = *probe_.FrameExtents(window());
