@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <bit>
@@ -300,6 +301,47 @@ bool DesktopProbe::WaitUntilManaging() const {
     if (managed) return true;
   }
   return false;
+}
+
+bool DesktopProbe::SetMonitors(const std::vector<ScreenRect>& monitors, std::size_t primary) const {
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XRRQueryExtension(display_, &eventBase, &errorBase) ||
+      !XRRQueryVersion(display_, &major, &minor) || major < 1 || (major == 1 && minor < 5)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, 0);
+    const std::string name = "window-tests-" + std::to_string(i);
+    monitor->name = AtomNamed(name.c_str());
+    monitor->primary = i == primary ? True : False;
+    monitor->x = monitors[i].left;
+    monitor->y = monitors[i].top;
+    monitor->width = monitors[i].width;
+    monitor->height = monitors[i].height;
+    // A screen of about 96 dots an inch.
+    monitor->mwidth = monitors[i].width * 254 / 960;
+    monitor->mheight = monitors[i].height * 254 / 960;
+    XRRSetMonitor(display_, root(), monitor);
+    XRRFreeMonitors(monitor);
+  }
+  XSync(display_, False);
+  return PrimaryMonitor().has_value();
+}
+
+std::optional<ScreenRect> DesktopProbe::PrimaryMonitor() const {
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display_, root(), True, &count);
+  std::optional<ScreenRect> primary;
+  for (int i = 0; i < count; ++i) {
+    if (monitors[i].primary) {
+      primary = ScreenRect{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+    }
+  }
+  if (monitors) XRRFreeMonitors(monitors);
+  return primary;
 }
 
 Window DesktopProbe::MapBottomPanel(int height) const {

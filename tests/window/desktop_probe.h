@@ -109,6 +109,12 @@ class DesktopProbe {
   // unmanaged, so the trial is repeated with a new window.
   bool WaitUntilManaging() const;
 
+  // Makes the screen show as these RandR monitors, the one at `primary` marked primary;
+  // false if the server cannot.
+  bool SetMonitors(const std::vector<ScreenRect>& monitors, std::size_t primary) const;
+  // The monitor RandR marks as primary; none without one.
+  std::optional<ScreenRect> PrimaryMonitor() const;
+
   // A panel along the bottom of the screen that reserves its height, as a taskbar does.
   WindowId MapBottomPanel(int height) const;
   void DestroyWindow(WindowId window) const;

@@ -35,12 +35,16 @@ std::string ReadLine(int descriptor) {
 
 const std::vector<std::string> Desktop::DefaultScreen{"-screen", "0", "1280x1024x24"};
 
-std::unique_ptr<Desktop> Desktop::Start(const std::vector<std::string>& serverOptions,
-                                        std::string* why) {
+std::unique_ptr<Desktop> Desktop::Start(
+    const std::vector<std::string>& serverOptions, std::string* why,
+    const std::function<bool(const std::string& displayName)>& beforeWindowManager) {
   std::unique_ptr<Desktop> desktop(new Desktop);
-  if (!desktop->StartServer(serverOptions, why) || !desktop->StartWindowManager(why)) {
+  if (!desktop->StartServer(serverOptions, why)) return nullptr;
+  if (beforeWindowManager && !beforeWindowManager(desktop->displayName_)) {
+    *why = "the server could not be prepared";
     return nullptr;
   }
+  if (!desktop->StartWindowManager(why)) return nullptr;
   return desktop;
 }
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,11 @@ class Desktop {
   // Starts Xvfb with these options (a screen, extensions to leave out, ...) and the chosen
   // window manager on it, and waits until both are ready. None, and the reason in *why, if either
   // did not come up.
-  static std::unique_ptr<Desktop> Start(const std::vector<std::string>& serverOptions,
-                                        std::string* why);
+  // `beforeWindowManager`, if given, prepares the server (its monitors, say) before the
+  // window manager comes and looks at it; false from it is a failure to start.
+  static std::unique_ptr<Desktop> Start(
+      const std::vector<std::string>& serverOptions, std::string* why,
+      const std::function<bool(const std::string& displayName)>& beforeWindowManager = {});
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;

@@ -15,7 +15,10 @@ struct Shortcoming {
 // Checks a window manager fails whatever the program does. Each stays in the table and is
 // reported as skipped with its reason, so that it is seen at every run.
 const Shortcoming Shortcomings[] = {
-    {"", "", ""},
+    {"mutter", "TwoMonitors",
+     "mutter keeps a monitor layout of its own, made from the server's outputs, and marks "
+     "Xvfb's one output primary as it starts; that takes the primary mark off the two RandR "
+     "monitors the test made, so the whole screen is the primary monitor"},
 };
 
 }  // namespace

@@ -79,6 +79,21 @@ TEST_F(WindowShape, OffersMovingAndClosingButNoResizingOrMaximising) {
       0);
 }
 
+// The close box itself is clicked in the ending tests.
+TEST_F(WindowShape, HasAFrameWithACaption) {
+  ASSERT_TRUE(program_.WaitUntilSettled());
+  const Extents frame = probe_.FrameOf(window());
+  EXPECT_GT(frame.top, 0) << "no caption above the client area";
+  // A plain border is asked for with the caption: without it some window managers draw
+  // no frame at all.
+  const std::vector<long> motif = probe_.Longs(window(), "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  constexpr long DecorationBorder = 1L << 1;
+  constexpr long DecorationTitle = 1L << 3;
+  constexpr long DecorationMenu = 1L << 4;
+  EXPECT_EQ(motif[2], DecorationBorder | DecorationTitle | DecorationMenu);
+}
+
 TEST_F(WindowShape, IsCaptionedQuorvantel) {
   EXPECT_EQ(probe_.Text(window(), "WM_NAME"), "Quorvantel");
   EXPECT_EQ(probe_.Text(window(), "_NET_WM_NAME"), "Quorvantel");
