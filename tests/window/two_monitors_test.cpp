@@ -32,14 +32,11 @@ ScreenRect WorkAreaOn(const ScreenRect& monitor, const std::optional<ScreenRect>
 TEST(TwoMonitors, FrameIsCentredOnThePrimaryMonitorOnTheRight) {
   SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("TwoMonitors");
   std::string why;
-  // The monitors are there before the window manager starts, as on a real desktop. The
-  // connection that made them stays open: a server whose last client leaves starts afresh,
-  // without them.
-  std::unique_ptr<DesktopProbe> setter;
-  std::unique_ptr<Desktop> desktop =
-      Desktop::Start({"-screen", "0", "2560x1024x24"}, &why, [&setter](const std::string& name) {
-        setter = std::make_unique<DesktopProbe>(name);
-        return setter->SetMonitors({LeftMonitor, RightMonitor}, 1);
+  // The monitors are there before the window manager starts, as on a real desktop. A server
+  // whose last client leaves starts afresh, without them, unless it is told not to.
+  std::unique_ptr<Desktop> desktop = Desktop::Start(
+      {"-screen", "0", "2560x1024x24", "-noreset"}, &why, [](const std::string& name) {
+        return DesktopProbe(name).SetMonitors({LeftMonitor, RightMonitor}, 1);
       });
   ASSERT_TRUE(desktop) << why;
   DesktopProbe probe(desktop->DisplayName());
