@@ -43,6 +43,8 @@ class TopLevelWindow final : public NativeWindow {
   // The window manager has told the frame after the window was mapped: the window is placed
   // for it, the first time only, so that it moves at most once by itself.
   void LearnFrame(const FrameExtents& frame);
+  // Learns the frame once the window is on the screen, and places the window for it.
+  void LearnFrameOnceShown();
   void KeepClientSize(const XConfigureEvent& configure);
 
   std::shared_ptr<Connection> connection_;
