@@ -32,9 +32,13 @@ TEST_F(WindowShape, ClientAreaStays640x480WhateverIsAsked) {
                     {NorthWestGravity | HasWidth | HasHeight | FromPager, 0, 0, 900, 700});
   ASSERT_TRUE(probe_.RoundTripThroughWindowManager());
 
-  client = probe_.ClientRect(window());
-  EXPECT_EQ(client.width, ClientWidth);
-  EXPECT_EQ(client.height, ClientHeight);
+  // A window manager that grants the size gets it back from the window when the window
+  // next looks at its events, after a rest at the latest.
+  EXPECT_TRUE(probe_.WaitFor([&] {
+    client = probe_.ClientRect(window());
+    return client.width == ClientWidth && client.height == ClientHeight;
+  })) << "the client area stays "
+      << client.width << "x" << client.height;
 
   const std::optional<SizeLimits> limits = probe_.SizeLimitsOf(window());
   ASSERT_TRUE(limits) << "no minimum and maximum size in WM_NORMAL_HINTS";
