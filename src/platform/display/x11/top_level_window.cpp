@@ -17,10 +17,10 @@ constexpr std::chrono::milliseconds ShowTimeout{2000};
 // The server answers a property change at once; the bound only keeps a stuck server from
 // hanging the start.
 constexpr std::chrono::milliseconds ServerTimeTimeout{1000};
-// A window manager that has put the window into its frame window finishes building the
-// frame within milliseconds; the window is on the screen meanwhile, and the bound only
-// keeps the animation from waiting long on one that never finishes.
-constexpr std::chrono::milliseconds FrameBuildTimeout{250};
+// A window manager that has put the window into its frame window says how large the frame
+// is within milliseconds; the window is on the screen meanwhile, and the bound only keeps
+// the animation from waiting long on one that never says.
+constexpr std::chrono::milliseconds FrameTellTimeout{250};
 
 constexpr long EventsWanted = KeyPressMask | KeyReleaseMask | ExposureMask | FocusChangeMask |
                               StructureNotifyMask | PropertyChangeMask;
@@ -141,21 +141,21 @@ void TopLevelWindow::Show() {
 }
 
 void TopLevelWindow::LearnFrameOnceShown() {
-  // The window manager has mostly said what its frame is by now. One that has not yet has
-  // at least put the window into its frame window, which tells the frame unless it is
-  // still being built; then it is given a moment to finish. _NET_FRAME_EXTENTS, when it
-  // comes, has the last word.
-  std::optional<FrameExtents> measured;
-  const auto frameKnown = [this, &measured] {
-    if (std::optional<FrameExtents> frame = ReadFrameExtents(*connection_, window_)) {
-      LearnFrame(*frame);
-      return true;
-    }
-    measured = MeasureFrameWindow(*connection_, window_);
-    return measured || !InFrameWindow(*connection_, window_);
+  // The window manager has mostly said what its frame is by now. One that has put the
+  // window into a frame window but not said so yet is given a moment: the frame window
+  // itself may still be being built. Failing that, the frame window is measured; and
+  // _NET_FRAME_EXTENTS, should it come later, has the last word.
+  std::optional<FrameExtents> told;
+  const auto frameTold = [this, &told] {
+    told = ReadFrameExtents(*connection_, window_);
+    return told || !InFrameWindow(*connection_, window_);
   };
-  connection_->WaitUntil(frameKnown, FrameBuildTimeout);
-  if (!frameLearnt_ && measured) PlaceForFrame(*measured);
+  connection_->WaitUntil(frameTold, FrameTellTimeout);
+  if (told) {
+    LearnFrame(*told);
+  } else if (std::optional<FrameExtents> measured = MeasureFrameWindow(*connection_, window_)) {
+    PlaceForFrame(*measured);
+  }
 }
 
 Time TopLevelWindow::LearnServerTime() {
