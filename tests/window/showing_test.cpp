@@ -29,7 +29,14 @@ TEST(Showing, ShowsTheWindowWithARealUserTimeAndLeavesTheWindowManagerNothingToW
   const std::vector<long> userTime = probe.Longs(program.window(), "_NET_WM_USER_TIME");
   ASSERT_EQ(userTime.size(), 1u) << "no _NET_WM_USER_TIME";
   EXPECT_NE(userTime[0], 0) << "a user time of 0 asks the window manager not to focus it";
-  ASSERT_TRUE(program.WaitUntilSettled()) << "the window never got the keyboard focus";
+  ASSERT_TRUE(program.WaitUntilFocused()) << "the window never got the keyboard focus";
+  // The program asks for the focus once it has placed the window for its real frame.
+  const auto focusedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::cout << ChosenWindowManager().name << ": focused " << focusedAfter.count()
+            << " ms after the start\n";
+  RecordProperty("focused_after_ms", static_cast<int>(focusedAfter.count()));
+  ASSERT_TRUE(program.WaitUntilSettled());
   ASSERT_TRUE(PressKeys("Escape"));
   EXPECT_EQ(program.process().WaitForExit(Patience), 0);
 
