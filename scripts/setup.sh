@@ -3,10 +3,14 @@
 
 # Packages every build needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev)
-# Packages the tests need besides: the test framework, a private X server, a window
-# manager, ways to type into a window (a tool, and the XTEST extension for the tests' own
-# input), a memory checker, and a reader of icon files and of the icons in a .exe.
-TEST_PACKAGES=(libgtest-dev xvfb openbox xdotool libxtst-dev valgrind icoutils)
+# Packages the tests need besides: the test framework, a private X server, the window
+# managers the window tests run under (with what each needs to come up without a desktop
+# session: a session bus, mutter's and marco's settings schemas, kwin's usual frames),
+# ways to type into a window and ask a window manager for things (tools, and the XTEST
+# extension for the tests' own input), a memory checker, and a reader of icon files and of
+# the icons in a .exe.
+TEST_PACKAGES=(libgtest-dev xvfb openbox xfwm4 fluxbox mutter kwin-x11 kwin-style-breeze marco
+  mate-settings-daemon-common dbus-daemon xdotool wmctrl libxtst-dev valgrind icoutils)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer
 # and the sanitizers (clang only recommends them, and recommendations are not installed).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

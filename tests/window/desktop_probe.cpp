@@ -2,7 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 #include <thread>
@@ -147,6 +149,43 @@ std::optional<Extents> DesktopProbe::FrameExtents(Window window) const {
                  static_cast<int>(sides[3])};
 }
 
+std::optional<Extents> DesktopProbe::FrameWindowExtents(Window window) const {
+  Window frame = window;
+  for (;;) {
+    Window rootWindow = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, frame, &rootWindow, &parent, &children, &count)) {
+      return std::nullopt;
+    }
+    if (children) XFree(children);
+    if (parent == rootWindow || parent == None) break;
+    frame = parent;
+  }
+  if (frame == window) return std::nullopt;
+  XWindowAttributes outer{};
+  if (!XGetWindowAttributes(display_, frame, &outer)) return std::nullopt;
+  const ScreenRect client = ClientRect(window);
+  const int right = outer.x + outer.width + 2 * outer.border_width;
+  const int bottom = outer.y + outer.height + 2 * outer.border_width;
+  return Extents{client.left - outer.x, right - (client.left + client.width), client.top - outer.y,
+                 bottom - (client.top + client.height)};
+}
+
+Extents DesktopProbe::FrameOf(Window window) const {
+  if (std::optional<Extents> said = FrameExtents(window)) return *said;
+  return FrameWindowExtents(window).value_or(Extents{});
+}
+
+ScreenRect DesktopProbe::OuterRect(Window window) const {
+  const ScreenRect client = ClientRect(window);
+  const Extents frame = FrameOf(window);
+  return ScreenRect{client.left - frame.left, client.top - frame.top,
+                    client.width + frame.left + frame.right,
+                    client.height + frame.top + frame.bottom};
+}
+
 std::optional<ScreenRect> DesktopProbe::WorkArea() const {
   const std::vector<long> areas = Longs(root(), "_NET_WORKAREA");
   const std::vector<long> current = Longs(root(), "_NET_CURRENT_DESKTOP");
@@ -226,21 +265,83 @@ void DesktopProbe::SendToRoot(Window window, const char* messageType,
 }
 
 bool DesktopProbe::RoundTripThroughWindowManager() const {
-  // The window manager handles its events in order, so once it has answered a frame
-  // request sent now it has dealt with everything sent before. A window manager that
-  // still remembers an ended client's window under the marker's id drops the request, so
-  // it is repeated until answered.
+  // The window manager handles its requests in order, so once it has let a window that is
+  // mapped now onto the screen, it has dealt with everything sent before. Not every window
+  // manager answers a frame request, but every one maps windows. The marker is a dock in
+  // the corner, which takes no focus and covers nothing of the program's.
   const Window marker = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
-  const auto deadline = std::chrono::steady_clock::now() + Patience;
-  bool answered = false;
-  while (!answered && std::chrono::steady_clock::now() < deadline) {
-    SendToRoot(marker, "_NET_REQUEST_FRAME_EXTENTS", {0, 0, 0, 0, 0});
-    answered =
-        WaitFor([&] { return FrameExtents(marker).has_value(); }, std::chrono::milliseconds(100));
-  }
+  const long dock = static_cast<long>(AtomNamed("_NET_WM_WINDOW_TYPE_DOCK"));
+  XChangeProperty(display_, marker, AtomNamed("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dock), 1);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = False;
+  XSetWMHints(display_, marker, &hints);
+  XMapWindow(display_, marker);
+  const bool answered = WaitFor([&] { return IsShowing(marker); });
   XDestroyWindow(display_, marker);
   XSync(display_, False);
   return answered;
+}
+
+bool DesktopProbe::WaitUntilManaging() const {
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Window trial = XCreateSimpleWindow(display_, root(), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display_, trial);
+    const bool managed = WaitFor(
+        [&] {
+          const std::vector<long> clients = Longs(root(), "_NET_CLIENT_LIST");
+          return std::find(clients.begin(), clients.end(), static_cast<long>(trial)) !=
+                 clients.end();
+        },
+        std::chrono::milliseconds(500));
+    XDestroyWindow(display_, trial);
+    XSync(display_, False);
+    if (managed) return true;
+  }
+  return false;
+}
+
+bool DesktopProbe::SetMonitors(const std::vector<ScreenRect>& monitors, std::size_t primary) const {
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XRRQueryExtension(display_, &eventBase, &errorBase) ||
+      !XRRQueryVersion(display_, &major, &minor) || major < 1 || (major == 1 && minor < 5)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, 0);
+    const std::string name = "window-tests-" + std::to_string(i);
+    monitor->name = AtomNamed(name.c_str());
+    monitor->primary = i == primary ? True : False;
+    monitor->x = monitors[i].left;
+    monitor->y = monitors[i].top;
+    monitor->width = monitors[i].width;
+    monitor->height = monitors[i].height;
+    // A screen of about 96 dots an inch.
+    monitor->mwidth = monitors[i].width * 254 / 960;
+    monitor->mheight = monitors[i].height * 254 / 960;
+    XRRSetMonitor(display_, root(), monitor);
+    XRRFreeMonitors(monitor);
+  }
+  XSync(display_, False);
+  return PrimaryMonitor().has_value();
+}
+
+std::optional<ScreenRect> DesktopProbe::PrimaryMonitor() const {
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display_, root(), True, &count);
+  std::optional<ScreenRect> primary;
+  for (int i = 0; i < count; ++i) {
+    if (monitors[i].primary) {
+      primary = ScreenRect{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+    }
+  }
+  if (monitors) XRRFreeMonitors(monitors);
+  return primary;
 }
 
 Window DesktopProbe::MapBottomPanel(int height) const {

@@ -78,6 +78,14 @@ class DesktopProbe {
   std::optional<WindowSize> SizeOf(WindowId window) const;
   // _NET_FRAME_EXTENTS; none until the window manager has set them.
   std::optional<Extents> FrameExtents(WindowId window) const;
+  // The frame measured off the window manager's frame window (the window's ancestor that
+  // is a child of the root); none while it has none.
+  std::optional<Extents> FrameWindowExtents(WindowId window) const;
+  // The frame as the window manager says it is, else as its frame window measures; all 0
+  // without either.
+  Extents FrameOf(WindowId window) const;
+  // The outer rectangle of the window with that frame around it.
+  ScreenRect OuterRect(WindowId window) const;
   // The minimum and maximum size in WM_NORMAL_HINTS; none unless it has both.
   std::optional<SizeLimits> SizeLimitsOf(WindowId window) const;
   // The entry of the current desktop in _NET_WORKAREA; none without one.
@@ -96,6 +104,16 @@ class DesktopProbe {
   void SendToRoot(WindowId window, const char* messageType, std::array<long, 5> data) const;
   // Returns once the window manager has handled everything sent to it before.
   bool RoundTripThroughWindowManager() const;
+  // Returns once the window manager manages new windows: one mapped now is listed in
+  // _NET_CLIENT_LIST. A window manager that is still starting lets windows through
+  // unmanaged, so the trial is repeated with a new window.
+  bool WaitUntilManaging() const;
+
+  // Makes the screen show as these RandR monitors, the one at `primary` marked primary;
+  // false if the server cannot.
+  bool SetMonitors(const std::vector<ScreenRect>& monitors, std::size_t primary) const;
+  // The monitor RandR marks as primary; none without one.
+  std::optional<ScreenRect> PrimaryMonitor() const;
 
   // A panel along the bottom of the screen that reserves its height, as a taskbar does.
   WindowId MapBottomPanel(int height) const;

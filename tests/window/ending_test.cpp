@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "person_endings.h"
+#include "running_program.h"
 #include "shown_program.h"
 
 namespace {
@@ -19,6 +20,33 @@ TEST_P(ProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PersonEndsIt, ProgramEnding, testing::ValuesIn(PersonEndings()),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                           return info.param.name;
+                         });
+
+// The close box clicked with the pointer, as a person does: the last button at the right
+// end of the caption, a square as tall as the caption, on every desktop the tests know.
+bool ClickTheCloseBox(const DesktopProbe& probe, WindowId window) {
+  // The window has moved for its frame, if it had to, by now.
+  if (!probe.RoundTripThroughWindowManager()) return false;
+  const ScreenRect outer = probe.OuterRect(window);
+  const Extents frame = probe.FrameOf(window);
+  if (frame.top <= 0) return false;
+  const int x = outer.left + outer.width - frame.top / 2 - 1;
+  const int y = outer.top + frame.top / 2;
+  std::string errors;
+  // The pointer comes along the caption and rests on the box a moment before the click, as
+  // a hand's does; some window managers take a click only on a button the pointer has
+  // entered.
+  return RunToEnd({"xdotool", "mousemove", std::to_string(x - frame.top), std::to_string(y),
+                   "sleep", "0.1", "mousemove", std::to_string(x), std::to_string(y), "sleep",
+                   "0.2", "click", "1"},
+                  &errors) == 0;
+}
+
+const Ending FrameEndings[] = {{"CloseBoxClicked", ClickTheCloseBox}};
+
+INSTANTIATE_TEST_SUITE_P(PersonUsesTheFrame, ProgramEnding, testing::ValuesIn(FrameEndings),
                          [](const testing::TestParamInfo<Ending>& info) {
                            return info.param.name;
                          });

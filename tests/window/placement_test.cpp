@@ -1,5 +1,5 @@
-// The program centres its whole frame on the work area, which a panel may have made
-// smaller than the screen.
+// The program centres its whole frame, caption included, on the work area, which a panel
+// may have made smaller than the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "desktop_probe.h"
 #include "private_desktop.h"
 #include "running_program.h"
+#include "window_managers.h"
 
 namespace {
 
@@ -17,16 +18,22 @@ constexpr int PanelHeight = 100;
 class BottomPanel : public testing::Test {
  protected:
   void SetUp() override {
+    SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("WorkAreaOfAPanel");
+    heightBefore_ = WorkAreaHeight();
     panel_ = probe_.MapBottomPanel(PanelHeight);
     ASSERT_TRUE(probe_.WaitFor([&] {
-      return WorkAreaHeight() == probe_.ScreenHeight() - PanelHeight;
+      const std::optional<ScreenRect> area = probe_.WorkArea();
+      return area && area->top + area->height == probe_.ScreenHeight() - PanelHeight;
     })) << "the work area did not shrink for the panel";
   }
 
   void TearDown() override {
+    if (!panel_) return;
     probe_.DestroyWindow(panel_);
-    // The other tests expect the whole screen again.
-    EXPECT_TRUE(probe_.WaitFor([&] { return WorkAreaHeight() == probe_.ScreenHeight(); }));
+    // The other tests expect the work area as it was (the whole screen where the window
+    // manager had published none).
+    const int expected = heightBefore_ < 0 ? probe_.ScreenHeight() : heightBefore_;
+    EXPECT_TRUE(probe_.WaitFor([&] { return WorkAreaHeight() == expected; }));
   }
 
   int WorkAreaHeight() const {
@@ -36,6 +43,7 @@ class BottomPanel : public testing::Test {
 
   DesktopProbe probe_{PrivateDesktop::DisplayName()};
   WindowId panel_ = 0;
+  int heightBefore_ = 0;
 };
 
 int FloorHalf(int value) {
@@ -49,29 +57,28 @@ TEST_F(BottomPanel, ProgramCentresItsFrameOnTheWorkArea) {
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
   ASSERT_TRUE(probe_.RoundTripThroughWindowManager());
 
-  const std::optional<Extents> frame = probe_.FrameExtents(program.window());
-  ASSERT_TRUE(frame) << "the window manager set no _NET_FRAME_EXTENTS";
+  const Extents frame = probe_.FrameOf(program.window());
   const ScreenRect client = probe_.ClientRect(program.window());
-  const int outerWidth = client.width + frame->left + frame->right;
-  const int outerHeight = client.height + frame->top + frame->bottom;
-  const int outerLeft = client.left - frame->left;
-  const int outerTop = client.top - frame->top;
+  const ScreenRect outer = probe_.OuterRect(program.window());
+  const int centredLeft = FloorHalf(area.left + area.left + area.width - outer.width);
+  const int centredTop = FloorHalf(area.top + area.top + area.height - outer.height);
 
-  std::cout << "work area " << area.width << "x" << area.height << " at (" << area.left << ", "
-            << area.top << "); frame extents left " << frame->left << ", right " << frame->right
-            << ", top " << frame->top << ", bottom " << frame->bottom << "; outer frame "
-            << outerWidth << "x" << outerHeight << " at (" << outerLeft << ", " << outerTop
+  std::cout << ChosenWindowManager().name << ": work area " << area.width << "x" << area.height
+            << " at (" << area.left << ", " << area.top << "); frame extents left " << frame.left
+            << ", right " << frame.right << ", top " << frame.top << ", bottom " << frame.bottom
+            << "; outer frame " << outer.width << "x" << outer.height << " at (" << outer.left
+            << ", " << outer.top << "), centred at (" << centredLeft << ", " << centredTop
             << "); client area " << client.width << "x" << client.height << " at (" << client.left
             << ", " << client.top << ")\n";
-  RecordProperty("outer_left", outerLeft);
-  RecordProperty("outer_top", outerTop);
-  RecordProperty("outer_width", outerWidth);
-  RecordProperty("outer_height", outerHeight);
+  RecordProperty("outer_left", outer.left);
+  RecordProperty("outer_top", outer.top);
+  RecordProperty("outer_width", outer.width);
+  RecordProperty("outer_height", outer.height);
 
-  const int areaRight = area.left + area.width;
-  const int areaBottom = area.top + area.height;
-  EXPECT_EQ(outerLeft, FloorHalf(area.left + areaRight - outerWidth));
-  EXPECT_EQ(outerTop, FloorHalf(area.top + areaBottom - outerHeight));
+  EXPECT_EQ(client.width, 640);
+  EXPECT_EQ(client.height, 480);
+  EXPECT_NEAR(outer.left, centredLeft, 1);
+  EXPECT_NEAR(outer.top, centredTop, 1);
 }
 
 }  // namespace

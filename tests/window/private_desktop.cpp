@@ -8,13 +8,16 @@
 #include <filesystem>
 
 #include "desktop_probe.h"
+#include "window_managers.h"
 
 namespace {
 
+Desktop* defaultDesktop = nullptr;
 std::string defaultDisplayName;
 
-// Reads the display number the server writes once it accepts connections.
-std::string ReadDisplayNumber(int descriptor) {
+// Reads the first line a child writes to the pipe once it is ready (Xvfb's display
+// number, the session bus's address).
+std::string ReadLine(int descriptor) {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + Patience;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -32,12 +35,16 @@ std::string ReadDisplayNumber(int descriptor) {
 
 const std::vector<std::string> Desktop::DefaultScreen{"-screen", "0", "1280x1024x24"};
 
-std::unique_ptr<Desktop> Desktop::Start(const std::vector<std::string>& serverOptions,
-                                        std::string* why) {
+std::unique_ptr<Desktop> Desktop::Start(
+    const std::vector<std::string>& serverOptions, std::string* why,
+    const std::function<bool(const std::string& displayName)>& beforeWindowManager) {
   std::unique_ptr<Desktop> desktop(new Desktop);
-  if (!desktop->StartServer(serverOptions, why) || !desktop->StartWindowManager(why)) {
+  if (!desktop->StartServer(serverOptions, why)) return nullptr;
+  if (beforeWindowManager && !beforeWindowManager(desktop->displayName_)) {
+    *why = "the server could not be prepared";
     return nullptr;
   }
+  if (!desktop->StartWindowManager(why)) return nullptr;
   return desktop;
 }
 
@@ -51,7 +58,7 @@ bool Desktop::StartServer(const std::vector<std::string>& options, std::string* 
   arguments.insert(arguments.end(), options.begin(), options.end());
   server_ = std::make_unique<ChildProcess>(ChildOptions{arguments, {}, pipeEnds[1], true});
   close(pipeEnds[1]);
-  const std::string number = ReadDisplayNumber(pipeEnds[0]);
+  const std::string number = ReadLine(pipeEnds[0]);
   close(pipeEnds[0]);
   if (number.empty()) {
     *why = "Xvfb did not start:\n" + server_->Stderr();
@@ -61,36 +68,76 @@ bool Desktop::StartServer(const std::vector<std::string>& options, std::string* 
   return true;
 }
 
+bool Desktop::StartSessionBus(const std::map<std::string, std::optional<std::string>>& environment,
+                              std::string* address, std::string* why) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    *why = "cannot make a pipe for the session bus's address";
+    return false;
+  }
+  sessionBus_ = std::make_unique<ChildProcess>(
+      ChildOptions{{"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3"},
+                   environment,
+                   pipeEnds[1],
+                   true});
+  close(pipeEnds[1]);
+  *address = ReadLine(pipeEnds[0]);
+  close(pipeEnds[0]);
+  if (address->empty()) *why = "the session bus did not start:\n" + sessionBus_->Stderr();
+  return !address->empty();
+}
+
 bool Desktop::StartWindowManager(std::string* why) {
+  const WindowManager& manager = ChosenWindowManager();
   // An empty home for its configuration and log, so that the window manager reads its
   // default configuration (which binds Alt+F4 to closing the window) and not the user's,
   // and writes its log where nobody keeps one.
   char home[] = "/tmp/window-tests-home-XXXXXX";
   if (!mkdtemp(home)) {
-    *why = "cannot make a home directory for openbox";
+    *why = std::string("cannot make a home directory for ") + manager.name;
     return false;
   }
-  windowManager_ = std::make_unique<ChildProcess>(
-      ChildOptions{{"openbox"},
-                   {{"DISPLAY", displayName_}, {"XDG_CONFIG_HOME", home}, {"XDG_CACHE_HOME", home}},
-                   -1,
-                   true});
+  // Some window managers write their configuration there as they go; it is removed once
+  // they have ended.
+  home_ = home;
+  std::map<std::string, std::optional<std::string>> environment{
+      {"DISPLAY", displayName_},        {"HOME", home},
+      {"XDG_CONFIG_HOME", home},        {"XDG_CACHE_HOME", home},
+      {"XDG_DATA_HOME", home},          {"XDG_RUNTIME_DIR", home},
+      {"GSETTINGS_BACKEND", "memory"},  {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+      {"SESSION_MANAGER", std::nullopt}};
+  if (manager.needsSessionBus) {
+    std::string address;
+    if (!StartSessionBus(environment, &address, why)) return false;
+    environment["DBUS_SESSION_BUS_ADDRESS"] = address;
+  }
+  windowManager_ =
+      std::make_unique<ChildProcess>(ChildOptions{manager.command, environment, -1, true});
 
   DesktopProbe probe(displayName_);
   const bool ready = probe.WaitFor([&] {
+    if (windowManager_->WaitForExit(std::chrono::milliseconds(0))) return true;
     const std::vector<long> check = probe.Longs(probe.root(), "_NET_SUPPORTING_WM_CHECK");
-    return check.size() == 1 && probe.WorkArea().has_value();
+    return check.size() == 1 && (!manager.publishesWorkArea || probe.WorkArea().has_value());
   });
-  // Read and opened by now; removed at once, so that no end of the tests leaves it behind.
-  std::filesystem::remove_all(home);
-  if (!ready) *why = "openbox did not start:\n" + windowManager_->Stderr();
-  return ready;
+  const bool managing = ready && probe.WaitUntilManaging();
+  const bool running = !windowManager_->WaitForExit(std::chrono::milliseconds(0));
+  if (!managing || !running) {
+    *why = std::string(manager.name) + " did not start:\n" + windowManager_->Stderr();
+  }
+  return managing && running;
 }
 
 Desktop::~Desktop() {
   // A paused server is woken first, so that it too ends politely.
   if (server_ && !server_->WaitForExit(std::chrono::milliseconds(0))) {
     kill(server_->pid(), SIGCONT);
+  }
+  windowManager_.reset();
+  sessionBus_.reset();
+  if (!home_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
   }
 }
 
@@ -109,14 +156,20 @@ const std::string& PrivateDesktop::DisplayName() {
   return defaultDisplayName;
 }
 
+std::string PrivateDesktop::WindowManagerLog() {
+  return defaultDesktop ? defaultDesktop->WindowManagerLog() : std::string();
+}
+
 void PrivateDesktop::SetUp() {
   std::string why;
   desktop_ = Desktop::Start(Desktop::DefaultScreen, &why);
   ASSERT_TRUE(desktop_) << why;
   defaultDisplayName = desktop_->DisplayName();
+  defaultDesktop = desktop_.get();
 }
 
 void PrivateDesktop::TearDown() {
+  defaultDesktop = nullptr;
   desktop_.reset();
   defaultDisplayName.clear();
 }

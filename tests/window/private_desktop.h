@@ -6,23 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 
-// An Xvfb server with openbox on it, both ended when the object goes.
+// An Xvfb server with the chosen window manager on it (and a session bus for one that
+// needs it), all ended when the object goes.
 class Desktop {
  public:
   // The screen of the default desktop: 1280x1024 in 24-bit true colour.
   static const std::vector<std::string> DefaultScreen;
 
-  // Starts Xvfb with these options (a screen, extensions to leave out, ...) and openbox
-  // on it, and waits until both are ready. None, and the reason in *why, if either did
-  // not come up.
-  static std::unique_ptr<Desktop> Start(const std::vector<std::string>& serverOptions,
-                                        std::string* why);
+  // Starts Xvfb with these options (a screen, extensions to leave out, ...) and the chosen
+  // window manager on it, and waits until both are ready. None, and the reason in *why, if either
+  // did not come up.
+  // `beforeWindowManager`, if given, prepares the server (its monitors, say) before the
+  // window manager comes and looks at it; false from it is a failure to start.
+  static std::unique_ptr<Desktop> Start(
+      const std::vector<std::string>& serverOptions, std::string* why,
+      const std::function<bool(const std::string& displayName)>& beforeWindowManager = {});
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -35,14 +42,20 @@ class Desktop {
   void EndServer();
   // The server's process, to pause it (SIGSTOP) as a server that hangs would.
   pid_t ServerPid() const { return server_->pid(); }
+  // Everything the window manager has written to stderr so far, its warnings among it.
+  std::string WindowManagerLog() const { return windowManager_->Stderr(); }
 
  private:
   Desktop() = default;
   bool StartServer(const std::vector<std::string>& options, std::string* why);
+  bool StartSessionBus(const std::map<std::string, std::optional<std::string>>& environment,
+                       std::string* address, std::string* why);
   bool StartWindowManager(std::string* why);
 
   std::string displayName_;
+  std::string home_;
   std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> sessionBus_;
   std::unique_ptr<ChildProcess> windowManager_;
 };
 
@@ -54,6 +67,8 @@ class PrivateDesktop : public testing::Environment {
 
   // The display name of the default desktop's server.
   static const std::string& DisplayName();
+  // What the default desktop's window manager has logged so far.
+  static std::string WindowManagerLog();
 
  private:
   std::unique_ptr<Desktop> desktop_;

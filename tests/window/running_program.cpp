@@ -33,6 +33,11 @@ bool RunningProgram::WaitUntilFocused() {
   return probe_.WaitFor([&] { return probe_.FocusedWindow() == window_; });
 }
 
+bool RunningProgram::WaitUntilSettled() {
+  // The program asks for the focus after it has moved the window.
+  return WaitUntilFocused() && probe_.RoundTripThroughWindowManager();
+}
+
 std::optional<int> RunToEnd(const std::vector<std::string>& arguments, std::string* errors) {
   ChildProcess helper(ChildOptions{arguments, {{"DISPLAY", PrivateDesktop::DisplayName()}}, -1});
   const std::optional<int> status = helper.WaitForExit(Patience);

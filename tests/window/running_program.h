@@ -24,6 +24,10 @@ class RunningProgram {
   bool WaitUntilShown(std::string* why);
   // Waits until the program's window has the keyboard focus.
   bool WaitUntilFocused();
+  // Waits until the program has done what it does once its window is shown: it has placed
+  // the window for the real frame and asked for the focus, and the window manager has
+  // handled both.
+  bool WaitUntilSettled();
 
   WindowId window() const { return window_; }
   ChildProcess& process() { return *process_; }

@@ -32,9 +32,13 @@ TEST_F(WindowShape, ClientAreaStays640x480WhateverIsAsked) {
                     {NorthWestGravity | HasWidth | HasHeight | FromPager, 0, 0, 900, 700});
   ASSERT_TRUE(probe_.RoundTripThroughWindowManager());
 
-  client = probe_.ClientRect(window());
-  EXPECT_EQ(client.width, ClientWidth);
-  EXPECT_EQ(client.height, ClientHeight);
+  // A window manager that grants the size gets it back from the window when the window
+  // next looks at its events, after a rest at the latest.
+  EXPECT_TRUE(probe_.WaitFor([&] {
+    client = probe_.ClientRect(window());
+    return client.width == ClientWidth && client.height == ClientHeight;
+  })) << "the client area stays "
+      << client.width << "x" << client.height;
 
   const std::optional<SizeLimits> limits = probe_.SizeLimitsOf(window());
   ASSERT_TRUE(limits) << "no minimum and maximum size in WM_NORMAL_HINTS";
@@ -77,6 +81,21 @@ TEST_F(WindowShape, OffersMovingAndClosingButNoResizingOrMaximising) {
   EXPECT_EQ(
       motif[2] & (DecorationAll | DecorationResizeBorder | DecorationMinimise | DecorationMaximise),
       0);
+}
+
+// The close box itself is clicked in the ending tests.
+TEST_F(WindowShape, HasAFrameWithACaption) {
+  ASSERT_TRUE(program_.WaitUntilSettled());
+  const Extents frame = probe_.FrameOf(window());
+  EXPECT_GT(frame.top, 0) << "no caption above the client area";
+  // A plain border is asked for with the caption: without it some window managers draw
+  // no frame at all.
+  const std::vector<long> motif = probe_.Longs(window(), "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  constexpr long DecorationBorder = 1L << 1;
+  constexpr long DecorationTitle = 1L << 3;
+  constexpr long DecorationMenu = 1L << 4;
+  EXPECT_EQ(motif[2], DecorationBorder | DecorationTitle | DecorationMenu);
 }
 
 TEST_F(WindowShape, IsCaptionedQuorvantel) {

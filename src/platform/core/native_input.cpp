@@ -1,6 +1,7 @@
 // Turns what the display reports into the platform's messages: key presses go to the
 // window with the focus as key messages, the window manager's close becomes the system
-// close command, and a loss of pixels marks what was lost for repainting.
+// close command, a loss of pixels marks what was lost for repainting, and a window
+// destroyed from outside is destroyed here too.
 #include "platform/core/message_queue.h"
 #include "platform/core/painting.h"
 #include "platform/core/window_table.h"
@@ -50,6 +51,11 @@ class MessageSink final : public display::EventSink {
         break;
       case Kind::FocusLost:
         PostToQueue(MSG{window, WM_ACTIVATE, WA_INACTIVE, 0, 0});
+        break;
+      case Kind::Destroyed:
+        // Gone from the display already: the platform's window goes the same way, and the
+        // modal run then ends as for any window that no longer exists.
+        DestroyWindow(window);
         break;
     }
   }

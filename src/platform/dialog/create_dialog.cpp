@@ -1,5 +1,6 @@
 // Making a dialog window: a hidden top-level window whose client area has the asked-for
-// size, its outer size measured from the frame the desktop adds, centred on the work area.
+// size, its outer size measured from the frame the desktop adds, centred on the work area
+// (again, once the desktop has told the real frame).
 #include "platform/core/window_table.h"
 #include "platform/dialog/dialog_state.h"
 #include "platform/dialog/dialog_toolkit.h"
@@ -40,15 +41,24 @@ HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int 
     return 0;
   }
 
+  // The frame as far as the desktop has told it yet; the window is placed again for the
+  // real one once that is known.
   const display::FrameExtents frame = native->Frame();
-  const int outerWidth = width + frame.left + frame.right;
-  const int outerHeight = height + frame.top + frame.bottom;
   if (x == -1 && y == -1) {
     const display::WorkArea area = display->PrimaryWorkArea();
-    x = toolkit::CentredStart(area.left, area.right, outerWidth);
-    y = toolkit::CentredStart(area.top, area.bottom, outerHeight);
+    const display::FramePlacement centred = [area, width,
+                                             height](const display::FrameExtents& around) {
+      return display::FramePosition{
+          toolkit::CentredStart(area.left, area.right, width + around.left + around.right),
+          toolkit::CentredStart(area.top, area.bottom, height + around.top + around.bottom)};
+    };
+    const display::FramePosition start = centred(frame);
+    x = start.left;
+    y = start.top;
+    native->PlaceFrame(centred);
+  } else {
+    native->MoveFrameTo(x, y);
   }
-  native->MoveFrameTo(x, y);
 
   core::WindowRequest request;
   request.proc = dialog::DialogWindowProc;

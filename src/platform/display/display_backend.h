@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,15 @@ struct FrameExtents {
   int bottom = 0;
 };
 
+// Where the outer top-left corner of a window's frame goes, on the screen.
+struct FramePosition {
+  int left = 0;
+  int top = 0;
+};
+
+// Where a window goes for a frame of the given extents (centred on the work area, say).
+using FramePlacement = std::function<FramePosition(const FrameExtents& frame)>;
+
 enum class NativeEventKind {
   KeyPressed,      // virtualKey, altHeld
   KeyReleased,     // virtualKey, altHeld
@@ -39,6 +49,7 @@ enum class NativeEventKind {
   Exposed,         // area: a part of the client area that must be drawn again
   FocusGained,
   FocusLost,
+  Destroyed,  // someone else destroyed the window; it is gone from the screen
 };
 
 struct NativeEvent {
@@ -68,10 +79,16 @@ class NativeImage {
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
-  // The frame the desktop adds around the client area; known before the window is shown.
+  // The frame the desktop adds around the client area, as far as it is known now.
   virtual FrameExtents Frame() = 0;
   // Places the window so that the outer top-left corner of its frame is at (left, top).
   virtual void MoveFrameTo(int left, int top) = 0;
+  // Places the window by `place` for its frame. A desktop that tells the frame only once
+  // the window is on the screen gets the window placed again, once, for the real frame.
+  virtual void PlaceFrame(const FramePlacement& place) {
+    const FramePosition position = place(Frame());
+    MoveFrameTo(position.left, position.top);
+  }
   // Makes the window visible and gives it the input focus.
   virtual void Show() = 0;
   // An image of the given size in the screen's pixel format; nullptr if none can be made.

@@ -22,13 +22,14 @@ Atoms Atoms::Intern(Display* display) {
       "_NET_WORKAREA",
       "_NET_CURRENT_DESKTOP",
       "_NET_ACTIVE_WINDOW",
+      "_NET_WM_USER_TIME",
   };
   std::array<Atom, std::size(names)> atoms{};
   XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
                atoms.data());
   static_assert(sizeof(Atoms) == sizeof atoms, "one name for each member");
-  return Atoms{atoms[0], atoms[1], atoms[2], atoms[3],  atoms[4],  atoms[5],  atoms[6],
-               atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13]};
+  return Atoms{atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5],  atoms[6], atoms[7],
+               atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13], atoms[14]};
 }
 
 }  // namespace platform::display::x11

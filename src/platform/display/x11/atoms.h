@@ -20,6 +20,7 @@ struct Atoms {
   Atom netWorkarea;
   Atom netCurrentDesktop;
   Atom netActiveWindow;
+  Atom netWmUserTime;
 
   static Atoms Intern(Display* display);
 };

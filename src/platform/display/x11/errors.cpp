@@ -15,15 +15,13 @@ struct ActiveTrap {
 };
 ActiveTrap activeTrap;
 
+// The program goes on after every protocol error, so none of them is worth a line: they
+// come from windows that went away (someone destroyed the program's window, say) and
+// focus changes that came too late.
 int OnProtocolError(Display* display, XErrorEvent* error) {
   if (activeTrap.display == display && error->serial >= activeTrap.firstSerial) {
     activeTrap.failed = true;
-    return 0;
   }
-  char text[128] = "";
-  XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "quorvantel: X error ignored: %s (request %d.%d, resource 0x%lx)\n", text,
-               error->request_code, error->minor_code, error->resourceid);
   return 0;
 }
 

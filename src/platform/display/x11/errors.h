@@ -8,9 +8,9 @@
 
 namespace platform::display::x11 {
 
-// Installs the handlers for the whole process: protocol errors are reported on stderr
-// unless an ErrorTrap catches them; a lost connection prints one line and ends the
-// program with status 1.
+// Installs the handlers for the whole process: protocol errors pass without a word unless
+// an ErrorTrap catches them; a lost connection prints one line and ends the program with
+// status 1.
 void InstallErrorHandlers();
 
 // Catches the protocol errors of the requests made while it lives, instead of reporting

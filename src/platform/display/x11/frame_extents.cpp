@@ -2,18 +2,28 @@
 
 #include <X11/Xatom.h>
 
-#include <algorithm>
-#include <optional>
-
+#include "platform/display/x11/errors.h"
 #include "platform/display/x11/properties.h"
 
 namespace platform::display::x11 {
 namespace {
 
-// Window managers answer within milliseconds; this only bounds the wait for one that
-// does not answer at all.
-constexpr std::chrono::milliseconds AnswerTimeout{1000};
-constexpr std::chrono::milliseconds RepeatInterval{50};
+// The child of the root that holds the window; the window itself when nobody has put it
+// into a frame. None if the window has gone.
+std::optional<Window> OutermostAncestor(Display* display, Window window) {
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
 
 std::optional<FrameExtents> ReadFrameExtents(Connection& connection, Window window) {
   const std::vector<long> sides =
@@ -34,32 +44,43 @@ void RequestFrameExtents(Connection& connection, Window window) {
              SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
-}  // namespace
+bool InFrameWindow(Connection& connection, Window window) {
+  ErrorTrap trap(connection.display());
+  const std::optional<Window> frame = OutermostAncestor(connection.display(), window);
+  return !trap.Failed() && frame && *frame != window;
+}
 
-FrameExtents QueryFrameExtents(Connection& connection, Window window, bool mayAsk) {
-  if (std::optional<FrameExtents> known = ReadFrameExtents(connection, window)) return *known;
-  if (!mayAsk || !connection.WindowManagerRunning()) return FrameExtents{};
-
-  const Atom property = connection.atoms().netFrameExtents;
-  const auto answer = [window, property](const XEvent& event) {
-    return event.type == PropertyNotify && event.xproperty.window == window &&
-           event.xproperty.atom == property && event.xproperty.state == PropertyNewValue;
-  };
-  // Window ids are reused: while the window manager has not yet forgotten an earlier
-  // window with this id (of a program that has just ended), it takes the request for one
-  // about that window and drops it. So the request is repeated until it is answered.
-  const auto deadline = std::chrono::steady_clock::now() + AnswerTimeout;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return FrameExtents{};
-    RequestFrameExtents(connection, window);
-    XEvent event;
-    // Only the property change is taken off the queue; whatever else arrives meanwhile
-    // stays there for the next poll.
-    if (connection.TakeEvent(answer, std::min(left, RepeatInterval), &event)) break;
+std::optional<FrameExtents> MeasureFrameWindow(Connection& connection, Window window) {
+  Display* display = connection.display();
+  // The window manager may take its frame apart at any moment (the window is being
+  // destroyed, say); then there is nothing to measure.
+  ErrorTrap trap(display);
+  const std::optional<Window> frame = OutermostAncestor(display, window);
+  if (!frame || *frame == window) return std::nullopt;
+  XWindowAttributes outer{};
+  XWindowAttributes client{};
+  int clientLeft = 0;
+  int clientTop = 0;
+  Window child = None;
+  if (!XGetWindowAttributes(display, *frame, &outer) ||
+      !XGetWindowAttributes(display, window, &client) ||
+      !XTranslateCoordinates(display, window, connection.root(), 0, 0, &clientLeft, &clientTop,
+                             &child) ||
+      trap.Failed()) {
+    return std::nullopt;
   }
-  return ReadFrameExtents(connection, window).value_or(FrameExtents{});
+  // The frame window's own border, if it has one, is part of the frame.
+  const int outerLeft = outer.x;
+  const int outerTop = outer.y;
+  const int outerRight = outer.x + outer.width + 2 * outer.border_width;
+  const int outerBottom = outer.y + outer.height + 2 * outer.border_width;
+  const FrameExtents measured{clientLeft - outerLeft, outerRight - (clientLeft + client.width),
+                              clientTop - outerTop, outerBottom - (clientTop + client.height)};
+  // A frame window that does not hold the whole window yet is still being built.
+  if (measured.left < 0 || measured.right < 0 || measured.top < 0 || measured.bottom < 0) {
+    return std::nullopt;
+  }
+  return measured;
 }
 
 }  // namespace platform::display::x11

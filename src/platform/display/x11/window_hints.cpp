@@ -21,6 +21,7 @@ constexpr long MotifHintsFunctions = 1L << 0;
 constexpr long MotifHintsDecorations = 1L << 1;
 constexpr long MotifFunctionMove = 1L << 2;
 constexpr long MotifFunctionClose = 1L << 5;
+constexpr long MotifDecorationBorder = 1L << 1;
 constexpr long MotifDecorationTitle = 1L << 3;
 constexpr long MotifDecorationMenu = 1L << 4;
 
@@ -73,11 +74,12 @@ void SetBehaviour(Display* display, const Atoms& atoms, Window window) {
   wmHints.initial_state = NormalState;
   XSetWMHints(display, window, &wmHints);
 
-  // A title with the window menu and a close box, and moving and closing only: no
-  // minimise or maximise box and no resize border.
+  // A plain border and a caption with the window menu and a close box, and moving and
+  // closing only: no minimise or maximise box and no resize border. Without the border
+  // some window managers draw no frame at all, not even the caption.
   WriteLongs(display, window, atoms.motifWmHints, atoms.motifWmHints,
              {MotifHintsFunctions | MotifHintsDecorations, MotifFunctionMove | MotifFunctionClose,
-              MotifDecorationTitle | MotifDecorationMenu, 0, 0});
+              MotifDecorationBorder | MotifDecorationTitle | MotifDecorationMenu, 0, 0});
 }
 
 }  // namespace
@@ -121,6 +123,15 @@ SizeStates SizeStates::Intern(Display* display) {
                atoms.data());
   static_assert(sizeof(SizeStates) == sizeof atoms, "one name for each member");
   return SizeStates{atoms[0], atoms[1], atoms[2], atoms[3]};
+}
+
+bool InSizeState(Display* display, Window window, const SizeStates& states) {
+  const std::vector<long> current = ReadLongs(display, window, states.netWmState, XA_ATOM);
+  return std::any_of(current.begin(), current.end(), [&states](long state) {
+    return state == static_cast<long>(states.fullscreen) ||
+           state == static_cast<long>(states.maximizedVert) ||
+           state == static_cast<long>(states.maximizedHorz);
+  });
 }
 
 void LeaveSizeStates(Display* display, Window root, Window window, const SizeStates& states) {

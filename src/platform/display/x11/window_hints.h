@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/display_backend.h"
 #include "platform/display/x11/atoms.h"
 
 namespace platform::display::x11 {
@@ -14,11 +15,6 @@ namespace platform::display::x11 {
 // Sets every property of a new, still unmapped top-level window.
 void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
                       const std::string& caption, int clientWidth, int clientHeight);
-
-struct FramePosition {
-  int left;
-  int top;
-};
 
 // WM_NORMAL_HINTS: the client area cannot be resized, and once the program has placed
 // the window, its position is where the outer top-left corner of the frame goes.
@@ -35,6 +31,9 @@ struct SizeStates {
 
   static SizeStates Intern(Display* display);
 };
+
+// Whether the window's _NET_WM_STATE lists one of those states.
+bool InSizeState(Display* display, Window window, const SizeStates& states);
 
 // Asks the window manager to take the window out of any of those states that its
 // _NET_WM_STATE lists. Some window managers make any normal window full-screen when asked,

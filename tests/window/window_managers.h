@@ -1,0 +1,36 @@
+// The window managers the window tests run under, one per test run, and the checks that
+// one of them cannot pass through no fault of the program, with the reason.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct WindowManager {
+  // As QUORVANTEL_TEST_WINDOW_MANAGER names it.
+  const char* name;
+  // The command that starts it as the only window manager of the display in $DISPLAY.
+  std::vector<std::string> command;
+  // Whether it talks to a session bus (settings, accessibility) and gives up without one.
+  bool needsSessionBus;
+  // Whether it publishes _NET_WORKAREA, so that being ready includes having done so.
+  bool publishesWorkArea;
+};
+
+// Every window manager the tests know, openbox first.
+const std::vector<WindowManager>& KnownWindowManagers();
+
+// The one named by $QUORVANTEL_TEST_WINDOW_MANAGER, openbox when that is unset. A name the
+// table does not know ends the test binary with a message.
+const WindowManager& ChosenWindowManager();
+
+// Why the chosen window manager cannot pass `check` (named as in the table), if it cannot.
+std::optional<std::string> KnownShortcoming(const std::string& check);
+
+// Skips the current test with the reason when the chosen window manager cannot pass it.
+#define SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT(check)                                   \
+  do {                                                                                \
+    if (const std::optional<std::string> reason = KnownShortcoming(check)) {          \
+      GTEST_SKIP() << ChosenWindowManager().name << " cannot pass this: " << *reason; \
+    }                                                                                 \
+  } while (false)
