@@ -78,7 +78,13 @@ Outcome WatchUntilWhole(const DesktopProbe& probe, WindowId window, const RgbIma
   Outcome outcome = Outcome::Lost;
   probe.WaitFor([&] {
     const std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
-    if (!shot || shot->size() != restFrame.pixels.size()) return false;
+    if (!shot) return false;
+    // A window of another size shows bare background beside its picture, or a part of it.
+    if (shot->size() != restFrame.pixels.size()) {
+      partSeenMissing = true;
+      wholeSeen = false;
+      return false;
+    }
     if (*shot == restFrame.pixels) {
       if (wholeSeen) {
         outcome = Outcome::Kept;
@@ -200,6 +206,27 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
                  << "window before the rest was over";
   }
   Report(outcome, took, "minimise and restore the window");
+}
+
+// A window manager that grants another client's request for a size makes the window that
+// size during the rest too: the window puts its own size back at once, without waiting
+// for the rest to end, and shows its whole picture. (Under a window manager that refuses
+// the request the size never changes, and the picture stays whole all the same.)
+TEST_P(RepairDuringRest, SizeImposedFromOutsideIsPutBackAtOnce) {
+  Outcome outcome = Outcome::TooLate;
+  Clock::duration took{};
+  for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
+    WindowId window = 0;
+    std::unique_ptr<RunningProgram> program = StartResting(&window);
+    ASSERT_TRUE(program);
+    probe_->RequestSize(window, 800, 600);
+    ASSERT_TRUE(probe_->RoundTripThroughWindowManager());
+    outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
+    if (outcome == Outcome::Kept) {
+      EXPECT_EQ(probe_->SizeOf(window), (WindowSize{640, 480}));
+    }
+  }
+  Report(outcome, took, "ask for another size");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RepairDuringRest, testing::ValuesIn(Screens),

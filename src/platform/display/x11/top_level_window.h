@@ -34,6 +34,11 @@ class TopLevelWindow : public NativeWindow {
   // window answers itself: it keeps its size and leaves full-screen and maximised states.
   std::optional<NativeEvent> Translate(const XEvent& event);
 
+  // Puts the client size back when the server reports the window at another one. Called
+  // from Translate, and by the backend while the thread sleeps, so that a size someone
+  // else imposed does not last until the sleep ends.
+  void KeepClientSize(const XConfigureEvent& configure);
+
  private:
   // A time stamp of the server's, from a change the window makes to one of its own
   // properties; CurrentTime if the server does not say within a moment.
@@ -46,7 +51,6 @@ class TopLevelWindow : public NativeWindow {
   void LearnFrame(const FrameExtents& frame);
   // Learns the frame once the window is on the screen, and places the window for it.
   void LearnFrameOnceShown();
-  void KeepClientSize(const XConfigureEvent& configure);
 
   std::shared_ptr<Connection> connection_;
   Window window_;

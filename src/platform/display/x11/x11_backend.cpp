@@ -102,14 +102,23 @@ class X11Backend final : public DisplayBackend {
     readUpTo_ = NextRequest(display);
   }
 
-  // Takes the exposures of the program's windows off the queue, leaving every other event
-  // where it is, and draws each lost part again from the window's last image. The
-  // exposures are kept for the next poll, which hands them on as usual.
+  // Keeps the program's windows as they should be while the thread sleeps, leaving every
+  // other event where it is in the queue: each exposure is taken off and its lost part drawn
+  // again from the window's last image (the exposures are kept for the next poll, which
+  // hands them on as usual), and a size imposed from outside is put back at once (the
+  // report asks nothing more of the platform, so it is not kept).
   void RepairExposures(Display* display) {
     while (QLength(display) > 0) {
       std::unordered_map<Window, std::vector<XRectangle>> lost;
       XEvent event;
-      // Looks through the queue, then reads what has come, until no exposure is left.
+      bool resized = false;
+      // Looks through the queue, then reads what has come, until nothing of the kind is left.
+      while (XCheckTypedEvent(display, ConfigureNotify, &event)) {
+        if (x11::TopLevelWindow* window = connection_->FindWindow(event.xconfigure.window)) {
+          window->KeepClientSize(event.xconfigure);
+          resized = true;
+        }
+      }
       while (XCheckTypedEvent(display, Expose, &event)) {
         const XExposeEvent& expose = event.xexpose;
         lost[expose.window].push_back(XRectangle{
@@ -118,7 +127,7 @@ class X11Backend final : public DisplayBackend {
         repairedDuringSleep_.push_back(event);
       }
       readUpTo_ = NextRequest(display);
-      if (lost.empty()) return;
+      if (lost.empty() && !resized) return;
       for (const auto& [drawable, rectangles] : lost) {
         // Every window of the backend keeps its picture.
         if (auto* window =
