@@ -242,6 +242,39 @@ void OpeningAndPlacement() {
         std::string(name) + "the drawing surface covers the client area");
 }
 
+// Moved to a monitor of another scale (here: told so, as Windows tells it, since no second
+// monitor can be had), the window goes where the system suggests and keeps a client area of
+// 640 x 480 device pixels, the drawing surface with it.
+void ScaleChange() {
+  RECT before{};
+  RECT client{};
+  RECT outer{};
+  RECT surface{};
+  RECT suggested{};
+  Run({[&] {
+         GetWindowRect(MainWindowHandle, &before);
+         // What the system suggests for 150 %: the window scaled up, a little further on.
+         suggested = RECT{before.left + 30, before.top + 20,
+                          before.left + 30 + (before.right - before.left) * 3 / 2,
+                          before.top + 20 + (before.bottom - before.top) * 3 / 2};
+         SendMessageA(MainWindowHandle, WM_DPICHANGED, MAKEWPARAM(144, 144),
+                      reinterpret_cast<LPARAM>(&suggested));
+         GetClientRect(MainWindowHandle, &client);
+         GetWindowRect(MainWindowHandle, &outer);
+         const HWND control = GetDlgItem(MainWindowHandle, IDC_SURFACE);
+         if (control) GetClientRect(control, &surface);
+       },
+       [] { PressKey(VK_ESCAPE); }});
+  const char* name = "a change of scale: ";
+  Check(client.right == 640 && client.bottom == 480,
+        std::string(name) + "the client area stays 640 x 480 (" + std::to_string(client.right) +
+            " x " + std::to_string(client.bottom) + ")");
+  Check(outer.left == suggested.left && outer.top == suggested.top,
+        std::string(name) + "the window goes where the system suggests");
+  Check(surface.right == 640 && surface.bottom == 480,
+        std::string(name) + "the drawing surface stays 640 x 480");
+}
+
 // Every scenario of the shared table, judged by the table's own rules.
 void SharedScenarios() {
   for (const scenarios::Scenario& scenario : scenarios::AllScenarios()) {
@@ -261,6 +294,7 @@ void SharedScenarios() {
 int main() {
   InitialValues();
   OpeningAndPlacement();
+  ScaleChange();
   SharedScenarios();
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "platform/dialog/dialog_toolkit.h"
 #include "platform/toolkit/dialog_placement.h"
 #include "platform/windows/dialog_state.h"
+#include "platform/windows/dpi_change.h"
 #include "platform/windows/window_icon.h"
 
 namespace platform {
@@ -82,14 +83,12 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
   }
   windows::AddDialog(window);
   windows::GiveProgramIcon(window);
+  windows::TakeOverDpiChanges(window);
 
   // The frame and caption bar are measured on the window itself.
-  RECT outer{};
-  RECT client{};
-  GetWindowRect(window, &outer);
-  GetClientRect(window, &client);
-  const int outerWidth = width + (outer.right - outer.left) - client.right;
-  const int outerHeight = height + (outer.bottom - outer.top) - client.bottom;
+  const SIZE outer = windows::OuterSizeForClient(window, width, height);
+  const int outerWidth = outer.cx;
+  const int outerHeight = outer.cy;
   if (x == -1 && y == -1) {
     RECT area{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);

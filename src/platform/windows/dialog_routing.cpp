@@ -3,6 +3,7 @@
 // (which turns a plain WM_CLOSE into a queued cancel command, for one).
 #include "platform/dialog/dialog_toolkit.h"
 #include "platform/windows/dialog_state.h"
+#include "platform/windows/dpi_change.h"
 
 namespace platform::windows {
 namespace {
@@ -38,6 +39,10 @@ INT_PTR CALLBACK ToolkitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return TRUE;
       }
       break;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale: the client area keeps its pixels.
+      FollowDpiChange(dialog, *reinterpret_cast<const RECT*>(lParam));
+      return TRUE;
     case WM_NCDESTROY:
       // Only the window's own end releases what the toolkit holds for it; a WM_NCDESTROY
       // that someone sent or posted leaves a working dialog.
