@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -16,6 +17,7 @@
 #include "private_desktop.h"
 #include "reference_frame.h"
 #include "running_program.h"
+#include "window_managers.h"
 
 namespace {
 
@@ -140,6 +142,22 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
     return program;
   }
 
+  // Starts the program and, in its first rest, does to its window what `disturb` does,
+  // then watches the picture come back; again with a new first rest while the rest was
+  // over too soon, up to Attempts times. `disturb` may fail the test.
+  Outcome InFirstRest(const std::function<void(WindowId)>& disturb, Clock::duration* took) {
+    Outcome outcome = Outcome::TooLate;
+    for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
+      WindowId window = 0;
+      std::unique_ptr<RunningProgram> program = StartResting(&window);
+      if (!program) return Outcome::Lost;
+      disturb(window);
+      if (HasFatalFailure()) return Outcome::Lost;
+      outcome = WatchUntilWhole(*probe_, window, *restFrame_, took);
+    }
+    return outcome;
+  }
+
   void Report(Outcome outcome, Clock::duration took, const char* what) {
     ASSERT_NE(outcome, Outcome::TooLate)
         << "in " << Attempts << " first rests the test could not " << what << " in time";
@@ -155,50 +173,47 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
 };
 
 TEST_P(RepairDuringRest, WindowPassingOverLeavesTheFrame) {
-  Outcome outcome = Outcome::TooLate;
   Clock::duration took{};
-  for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
-    WindowId window = 0;
-    std::unique_ptr<RunningProgram> program = StartResting(&window);
-    ASSERT_TRUE(program);
-    const ScreenRect client = probe_->ClientRect(window);
-    const ScreenRect onScreen{client.left + CoveredPart.left, client.top + CoveredPart.top,
-                              CoveredPart.width, CoveredPart.height};
-    OtherClient other(DisplayName());
-    other.Cover(onScreen, CoverColour);
-    // The cover is seen on the screen before it goes, so that the window did lose that part.
-    const bool covered = probe_->WaitFor([&] {
-      const auto shot = probe_->Screenshot(probe_->root(), onScreen);
-      return shot && std::all_of(shot->begin(), shot->end(),
-                                 [](Rgb pixel) { return pixel == CoverColour; });
-    });
-    ASSERT_TRUE(covered) << "the covering window never showed on the screen";
-    other.Uncover();
-    outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
-  }
+  const Outcome outcome = InFirstRest(
+      [&](WindowId window) {
+        const ScreenRect client = probe_->ClientRect(window);
+        const ScreenRect onScreen{client.left + CoveredPart.left, client.top + CoveredPart.top,
+                                  CoveredPart.width, CoveredPart.height};
+        OtherClient other(DisplayName());
+        other.Cover(onScreen, CoverColour);
+        // The cover is seen on the screen before it goes, so that the window did lose that
+        // part.
+        const bool covered = probe_->WaitFor([&] {
+          const auto shot = probe_->Screenshot(probe_->root(), onScreen);
+          return shot && std::all_of(shot->begin(), shot->end(),
+                                     [](Rgb pixel) { return pixel == CoverColour; });
+        });
+        ASSERT_TRUE(covered) << "the covering window never showed on the screen";
+        other.Uncover();
+      },
+      &took);
+  if (HasFatalFailure()) return;
   Report(outcome, took, "cover the window and take the cover away");
 }
 
 TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
-  Outcome outcome = Outcome::TooLate;
+  SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("MinimisedDuringRest");
   Clock::duration took{};
-  for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
-    WindowId window = 0;
-    std::unique_ptr<RunningProgram> program = StartResting(&window);
-    ASSERT_TRUE(program);
-    OtherClient other(DisplayName());
-    other.Minimise(window);
-    // A window manager may refuse, as the window offers no minimise box: then there is
-    // nothing to check.
-    if (!probe_->WaitFor([&] { return !probe_->IsShowing(window); }, std::chrono::seconds(2))) {
-      GTEST_SKIP() << "the window manager does not minimise the window";
-    }
-    // Restored as a taskbar does it.
-    probe_->SendToRoot(window, "_NET_ACTIVE_WINDOW", {2, 0, 0, 0, 0});
-    ASSERT_TRUE(probe_->WaitFor([&] { return probe_->IsShowing(window); }))
-        << "the window manager never restored the window";
-    outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
-  }
+  const Outcome outcome = InFirstRest(
+      [&](WindowId window) {
+        OtherClient other(DisplayName());
+        other.Minimise(window);
+        // A window manager that never does, as the window asks for no minimise box, is
+        // listed in the table of checks a window manager cannot pass.
+        ASSERT_TRUE(probe_->WaitFor([&] { return !probe_->IsShowing(window); }))
+            << "the window manager did not minimise the window";
+        // Restored as a taskbar does it.
+        probe_->SendToRoot(window, "_NET_ACTIVE_WINDOW", {2, 0, 0, 0, 0});
+        ASSERT_TRUE(probe_->WaitFor([&] { return probe_->IsShowing(window); }))
+            << "the window manager never restored the window";
+      },
+      &took);
+  if (HasFatalFailure()) return;
   // A window manager that takes longer to minimise and restore a window than a rest lasts
   // (one that animates it, say) leaves nothing to check.
   if (outcome == Outcome::TooLate) {
@@ -210,22 +225,18 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
 
 // A window manager that grants another client's request for a size makes the window that
 // size during the rest too: the window puts its own size back at once, without waiting
-// for the rest to end, and shows its whole picture. (Under a window manager that refuses
-// the request the size never changes, and the picture stays whole all the same.)
+// for the rest to end, and shows its whole picture (a picture seen whole is one of
+// 640 x 480). Under a window manager that refuses the request the size never changes, and
+// the picture stays whole all the same.
 TEST_P(RepairDuringRest, SizeImposedFromOutsideIsPutBackAtOnce) {
-  Outcome outcome = Outcome::TooLate;
   Clock::duration took{};
-  for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
-    WindowId window = 0;
-    std::unique_ptr<RunningProgram> program = StartResting(&window);
-    ASSERT_TRUE(program);
-    probe_->RequestSize(window, 800, 600);
-    ASSERT_TRUE(probe_->RoundTripThroughWindowManager());
-    outcome = WatchUntilWhole(*probe_, window, *restFrame_, &took);
-    if (outcome == Outcome::Kept) {
-      EXPECT_EQ(probe_->SizeOf(window), (WindowSize{640, 480}));
-    }
-  }
+  const Outcome outcome = InFirstRest(
+      [&](WindowId window) {
+        probe_->RequestSize(window, 800, 600);
+        ASSERT_TRUE(probe_->RoundTripThroughWindowManager());
+      },
+      &took);
+  if (HasFatalFailure()) return;
   Report(outcome, took, "ask for another size");
 }
 

@@ -19,6 +19,9 @@ const Shortcoming Shortcomings[] = {
      "mutter keeps a monitor layout of its own, made from the server's outputs, and marks "
      "Xvfb's one output primary as it starts; that takes the primary mark off the two RandR "
      "monitors the test made, so the whole screen is the primary monitor"},
+    {"mutter", "MinimisedDuringRest",
+     "mutter minimises no window that, like this one, asks for no minimise box, not even when "
+     "another client asks it to"},
 };
 
 }  // namespace
