@@ -10,7 +10,8 @@ namespace platform::trace {
 
 enum class TraceEvent : std::uint8_t {
   TickDelivered,   // a WM_TIMER is about to be dispatched
-  ImagePresented,  // a surface's image has been handed to the display
+  ImagePresented,  // a surface's image has been handed to the display; value: the bytes of
+                   // pixels that went to it (only what changed)
   SleepBegan,      // value: the milliseconds asked for
   SleepEnded,
 };
