@@ -2,6 +2,8 @@
 // poll after a sleep that watched the connection to its end reads nothing. This checks
 // the other side of that saving: an event that comes while the loop idles, with nothing
 // sent by the program meanwhile, still reaches the platform at the next turns of the loop.
+// Right after a present, the loop's sleep leaves the connection unwatched until the
+// image's completion has been read; what comes meanwhile is heard all the same.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +12,7 @@
 #include "other_client.h"
 #include "platform/clock/clock.h"
 #include "platform/display/x11/x11_backend.h"
+#include "platform/raster/pixel_area.h"
 #include "private_desktop.h"
 
 namespace {
@@ -56,6 +59,40 @@ TEST(IdleWakeUp, AnEventThatComesWhileIdlingIsHeard) {
   for (int turn = 0; turn < 50; ++turn) IdleTurn(*display, heard);
   heard.kinds.clear();
 
+  other.AskToClose(id);
+  const bool closeHeard = probe.WaitFor([&] {
+    IdleTurn(*display, heard);
+    return Heard(heard, NativeEventKind::CloseRequested);
+  });
+  EXPECT_TRUE(closeHeard) << "the close request never reached the platform";
+}
+
+TEST(IdleWakeUp, AnEventThatComesJustAfterAPresentIsHeard) {
+  setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
+  std::unique_ptr<platform::display::DisplayBackend> display = platform::display::MakeX11Backend();
+  std::string error;
+  std::unique_ptr<NativeWindow> window = display->CreateTopLevel("Idle", 640, 480, &error);
+  ASSERT_TRUE(window) << error;
+  window->Show();  // the server copies into a window on the screen, which takes a while
+  OtherClient other(PrivateDesktop::DisplayName());
+  const WindowId id = other.WindowOfProcess(getpid());
+  ASSERT_NE(id, 0u) << "the window is nowhere on the screen";
+  DesktopProbe probe(PrivateDesktop::DisplayName());
+  std::unique_ptr<platform::display::NativeImage> image = window->CreateImage(640, 480);
+  ASSERT_TRUE(image);
+
+  Recorder heard;
+  for (int turn = 0; turn < 50; ++turn) IdleTurn(*display, heard);
+  heard.kinds.clear();
+
+  // The turn right after the presents finds a completion still to come (the server is
+  // still copying the whole window over and over), and the close request follows.
+  platform::raster::PixelArea whole;
+  whole.Add({0, 0, 640, 480});
+  for (int present = 0; present < 4; ++present) {
+    ASSERT_GT(window->Present(*image, 0, 0, whole), 0);
+  }
+  IdleTurn(*display, heard);
   other.AskToClose(id);
   const bool closeHeard = probe.WaitFor([&] {
     IdleTurn(*display, heard);

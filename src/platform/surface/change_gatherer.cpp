@@ -11,24 +11,38 @@ void ChangeGatherer::Written(int y, int first, int end) {
     FinishBand();
     band_ = band;
   }
-  written_.push_back({first, end, y, y + 1});
+  // The band's rectangles lie in order of their columns, each more than ColumnGap from
+  // the next; the columns join every one that they come that close to, so that the band
+  // ends with the rectangles that joining all its columns in order of their first
+  // column would give, at the cost of a look along a handful of rectangles. A row's
+  // columns come from left to right, so the look starts where the row's last one went.
+  if (y != lookRow_) {
+    lookRow_ = y;
+    lookFrom_ = 0;
+  }
+  auto joined =
+      std::find_if(bandRects_.begin() + static_cast<std::ptrdiff_t>(lookFrom_), bandRects_.end(),
+                   [first](const auto& rect) { return first <= rect.right + ColumnGap; });
+  lookFrom_ = static_cast<std::size_t>(joined - bandRects_.begin());
+  raster::PixelRect grown{first, y, end, y + 1};
+  auto past = joined;
+  while (past != bandRects_.end() && past->left <= grown.right + ColumnGap) {
+    grown.left = std::min(grown.left, past->left);
+    grown.right = std::max(grown.right, past->right);
+    grown.top = std::min(grown.top, past->top);
+    grown.bottom = std::max(grown.bottom, past->bottom);
+    ++past;
+  }
+  if (joined == past) {
+    bandRects_.insert(joined, grown);
+  } else {
+    *joined = grown;
+    bandRects_.erase(joined + 1, past);
+  }
 }
 
 void ChangeGatherer::FinishBand() {
-  std::sort(written_.begin(), written_.end(),
-            [](const Columns& a, const Columns& b) { return a.first < b.first; });
-  std::vector<raster::PixelRect> band;
-  for (const Columns& columns : written_) {
-    if (!band.empty() && columns.first <= band.back().right + ColumnGap) {
-      raster::PixelRect& joined = band.back();
-      joined.right = std::max(joined.right, columns.end);
-      joined.top = std::min(joined.top, columns.top);
-      joined.bottom = std::max(joined.bottom, columns.bottom);
-    } else {
-      band.push_back({columns.first, columns.top, columns.end, columns.bottom});
-    }
-  }
-  written_.clear();
+  std::vector<raster::PixelRect>& band = bandRects_;
   // A rectangle with the columns of one just above it, that reaches down to it, goes on.
   for (raster::PixelRect& rect : band) {
     const auto above = std::find_if(above_.begin(), above_.end(), [&](const raster::PixelRect& a) {
@@ -40,7 +54,10 @@ void ChangeGatherer::FinishBand() {
     }
   }
   gathered_.insert(gathered_.end(), above_.begin(), above_.end());
-  above_ = std::move(band);
+  // The band becomes the one above; both keep their room for the next frame.
+  above_.swap(band);
+  band.clear();
+  lookRow_ = -1;
 }
 
 void ChangeGatherer::MoveInto(raster::PixelArea& area) {

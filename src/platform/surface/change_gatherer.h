@@ -27,17 +27,13 @@ class ChangeGatherer {
   void MoveInto(raster::PixelArea& area);
 
  private:
-  struct Columns {
-    int first;
-    int end;
-    int top;     // the first row written
-    int bottom;  // after the last
-  };
   void FinishBand();
 
   int band_ = -1;
-  std::vector<Columns> written_;          // in the current band, as they came
-  std::vector<raster::PixelRect> above_;  // the band before's, which this one may continue
+  std::vector<raster::PixelRect> bandRects_;  // the current band's, in order of columns
+  int lookRow_ = -1;                          // the row written last
+  std::size_t lookFrom_ = 0;                  // where its last columns went
+  std::vector<raster::PixelRect> above_;      // the band before's, which this one may continue
   std::vector<raster::PixelRect> gathered_;
 };
 

@@ -55,7 +55,9 @@ std::optional<ResolvedRows> ResolvedRows::Of(const DrawingList& list, int width,
 
 void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after,
                   raster::PixelArea& changed) {
-  ChangeGatherer gatherer;
+  // Kept from frame to frame, so that its lists keep their room and a frame allocates
+  // nothing for them; each frame leaves it empty.
+  static ChangeGatherer gatherer;
   const int height = std::min({image.height, before.height(), after.height()});
   for (int y = 0; y < height; ++y) {
     PaintRowChanges(image.Row(y), y, before.Row(y), after.Row(y), gatherer);

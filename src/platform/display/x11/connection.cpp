@@ -118,7 +118,17 @@ bool Connection::IsShmCompletion(const XEvent& event) const {
 
 void Connection::NoteShmCompletion(ShmSeg segment) {
   auto it = presentsInFlight_.find(segment);
-  if (it != presentsInFlight_.end() && it->second > 0) --it->second;
+  if (it != presentsInFlight_.end() && it->second > 0) {
+    --it->second;
+    --allPresentsInFlight_;
+  }
+}
+
+void Connection::ForgetShmSegment(ShmSeg segment) {
+  auto it = presentsInFlight_.find(segment);
+  if (it == presentsInFlight_.end()) return;
+  allPresentsInFlight_ -= it->second;
+  presentsInFlight_.erase(it);
 }
 
 int Connection::ShmPresentsInFlight(ShmSeg segment) const {

@@ -55,10 +55,15 @@ class Connection {
   void GiveUpSharedMemory() { sharedMemoryUsable_ = false; }
   bool IsShmCompletion(const XEvent& event) const;
   // Counts the presents of a segment whose completion event has not come yet.
-  void NoteShmPresent(ShmSeg segment) { ++presentsInFlight_[segment]; }
+  void NoteShmPresent(ShmSeg segment) {
+    ++presentsInFlight_[segment];
+    ++allPresentsInFlight_;
+  }
   void NoteShmCompletion(ShmSeg segment);
   int ShmPresentsInFlight(ShmSeg segment) const;
-  void ForgetShmSegment(ShmSeg segment) { presentsInFlight_.erase(segment); }
+  // Whether the completion of any present, of any segment, is still to come.
+  bool AnyShmPresentInFlight() const { return allPresentsInFlight_ > 0; }
+  void ForgetShmSegment(ShmSeg segment);
 
   // The top-level windows made on this connection, by X window id.
   void AddWindow(Window id, TopLevelWindow* window) { windows_[id] = window; }
@@ -79,6 +84,7 @@ class Connection {
   bool sharedMemoryUsable_ = false;
   int shmCompletionType_ = -1;
   std::unordered_map<ShmSeg, int> presentsInFlight_;
+  int allPresentsInFlight_ = 0;  // the sum of presentsInFlight_
   std::unordered_map<Window, TopLevelWindow*> windows_;
 };
 

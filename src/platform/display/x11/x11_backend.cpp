@@ -11,6 +11,10 @@
 namespace platform::display {
 namespace {
 
+// The idle loop's sleep, stretched to a tick that falls due less than a millisecond after
+// it, is never longer than this.
+constexpr std::int64_t LongestUnwatchedSleepNs = 2 * NanosecondsPerMillisecond;
+
 class X11Backend final : public DisplayBackend {
  public:
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
@@ -62,6 +66,17 @@ class X11Backend final : public DisplayBackend {
       return;
     }
     Display* display = connection_->display();
+    // Right after a present the server answers with the image's completion within the
+    // idle loop's millisecond; watching the connection then would wake the program once
+    // more only to read it. A sleep that short leaves the connection alone instead, and
+    // the poll after it reads what came meanwhile, all in one go. Longer sleeps (the
+    // rest) watch it as below, so that a part of the window lost meanwhile is repaired.
+    if (connection_->AnyShmPresentInFlight() &&
+        deadlineNs - clock.NowNs() <= LongestUnwatchedSleepNs) {
+      clock.SleepUntilNs(deadlineNs);
+      quietSinceSleep_ = false;
+      return;
+    }
     const int descriptor = ConnectionNumber(display);
     // The wait watches the connection alone, which shows nothing of what Xlib has read
     // already. Only a request (a reply awaited, a flush) can have made it read, so once
