@@ -53,22 +53,13 @@ class DrawableScreen : public testing::TestWithParam<Screen> {
     }
     return expected;
   }
-  // The client area once the program has drawn into it: until then the server shows the
-  // window's background. None if that never changed.
+  // The client area, read at 8 bits, once the program has drawn into it.
   std::optional<std::vector<Rgb>> FirstDrawnPicture(const DesktopProbe& probe,
                                                     const std::string& displayName,
                                                     WindowId window) const {
-    const Rgb background = GetParam().precision.Reduce(ButtonFace);
-    std::vector<Rgb> shown;
-    const bool drawn = probe.WaitFor([&] {
-      std::optional<std::vector<Rgb>> shot = ReadClientAtEightBits(displayName, window);
-      if (!shot) return false;
-      shown = std::move(*shot);
-      return std::any_of(shown.begin(), shown.end(),
-                         [&](Rgb pixel) { return pixel != background; });
-    });
-    if (!drawn) return std::nullopt;
-    return shown;
+    return ::FirstDrawnPicture(
+        probe, [&] { return ReadClientAtEightBits(displayName, window); },
+        GetParam().precision.Reduce(ButtonFace));
   }
 };
 

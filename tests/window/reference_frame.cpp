@@ -40,15 +40,24 @@ std::optional<RgbImage> FrameToolPicture(const std::string& offset, std::string*
 
 std::optional<std::vector<Rgb>> FirstDrawnPicture(const DesktopProbe& probe, WindowId window,
                                                   Rgb background) {
-  std::vector<Rgb> shown;
+  return FirstDrawnPicture(
+      probe, [&] { return probe.Screenshot(window); }, background);
+}
+
+std::optional<std::vector<Rgb>> FirstDrawnPicture(
+    const DesktopProbe& probe, const std::function<std::optional<std::vector<Rgb>>()>& look,
+    Rgb background) {
+  std::vector<Rgb> last;
   const bool drawn = probe.WaitFor([&] {
-    std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
+    std::optional<std::vector<Rgb>> shot = look();
     if (!shot) return false;
-    shown = std::move(*shot);
-    return std::any_of(shown.begin(), shown.end(), [&](Rgb pixel) { return pixel != background; });
+    const bool agreed = *shot == last;
+    last = std::move(*shot);
+    return agreed &&
+           std::any_of(last.begin(), last.end(), [&](Rgb pixel) { return pixel != background; });
   });
   if (!drawn) return std::nullopt;
-  return shown;
+  return last;
 }
 
 std::string PictureDifferences(const std::vector<Rgb>& shown, const RgbImage& expected) {
