@@ -20,14 +20,19 @@
 
 namespace {
 
-void BM_ComposeAndPresent(benchmark::State& state) {
+// The program's window, hidden, on the X display of $DISPLAY; false, with the benchmark
+// skipped and the reason given, if it could not be made.
+bool OpenMainWindowOnX11(benchmark::State& state) {
   platform::UseDisplayBackend(platform::display::MakeX11Backend());
   OpenHiddenMainWindow();
-  if (MainWindowHandle == 0) {
-    state.SkipWithError(platform::LastWindowCreationError().c_str());
-    platform::ShutDownPlatform();
-    return;
-  }
+  if (MainWindowHandle != 0) return true;
+  state.SkipWithError(platform::LastWindowCreationError().c_str());
+  platform::ShutDownPlatform();
+  return false;
+}
+
+void BM_ComposeAndPresent(benchmark::State& state) {
+  if (!OpenMainWindowOnX11(state)) return;
   ShowWindow(MainWindowHandle, SW_SHOW);
   // Each frame follows the one of the tick before, as the halves move apart.
   int tick = 0;
@@ -45,8 +50,7 @@ BENCHMARK(BM_ComposeAndPresent)->UseRealTime();
 // with and without presenting each fill: what writing into an image costs once the server
 // has just read it, against the same writes into an image the server has left alone.
 void BM_FillImage(benchmark::State& state) {
-  platform::UseDisplayBackend(platform::display::MakeX11Backend());
-  OpenHiddenMainWindow();
+  if (!OpenMainWindowOnX11(state)) return;
   ShowWindow(MainWindowHandle, SW_SHOW);
   const bool present = state.range(0) != 0;
   bool white = false;
@@ -100,13 +104,7 @@ class BareSleeper {
 // and the 1 ms sleep after it, on a shown window whose timer is stopped. Its CPU time per
 // turn is counted on its own thread, and set against that of a bare sleep.
 void BM_EmptyPoll(benchmark::State& state) {
-  platform::UseDisplayBackend(platform::display::MakeX11Backend());
-  OpenHiddenMainWindow();
-  if (MainWindowHandle == 0) {
-    state.SkipWithError(platform::LastWindowCreationError().c_str());
-    platform::ShutDownPlatform();
-    return;
-  }
+  if (!OpenMainWindowOnX11(state)) return;
   KillTimer(MainWindowHandle, TICK_TIMER_ID);
   ShowWindow(MainWindowHandle, SW_SHOW);
   MSG message;
