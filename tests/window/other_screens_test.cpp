@@ -53,6 +53,24 @@ class DrawableScreen : public testing::TestWithParam<Screen> {
     }
     return expected;
   }
+  // Starts a desktop of this kind of screen and the program on it, and returns once the
+  // window is shown; with the frame tool's picture in expected_.
+  void StartShown() {
+    std::string why;
+    expected_ = ExpectedPicture(&why);
+    ASSERT_TRUE(expected_) << why;
+    desktop_ = Desktop::Start(GetParam().serverOptions, &why);
+    ASSERT_TRUE(desktop_) << why;
+    probe_ = std::make_unique<DesktopProbe>(desktop_->DisplayName());
+    program_ = std::make_unique<RunningProgram>(*probe_, desktop_->DisplayName());
+    ASSERT_TRUE(program_->WaitUntilShown(&why)) << why;
+  }
+
+  std::optional<RgbImage> expected_;
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<DesktopProbe> probe_;
+  std::unique_ptr<RunningProgram> program_;
+
   // The client area, read at 8 bits, once the program has drawn into it.
   std::optional<std::vector<Rgb>> FirstDrawnPicture(const DesktopProbe& probe,
                                                     const std::string& displayName,
@@ -64,59 +82,41 @@ class DrawableScreen : public testing::TestWithParam<Screen> {
 };
 
 TEST_P(DrawableScreen, FirstRestShowsTheFrameOfOffsetZero) {
-  const Screen& screen = GetParam();
-  std::string why;
-  std::optional<RgbImage> expected = ExpectedPicture(&why);
-  ASSERT_TRUE(expected) << why;
-
-  std::unique_ptr<Desktop> desktop = Desktop::Start(screen.serverOptions, &why);
-  ASSERT_TRUE(desktop) << why;
-  DesktopProbe probe(desktop->DisplayName());
-  RunningProgram program(probe, desktop->DisplayName());
-  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  ASSERT_NO_FATAL_FAILURE(StartShown());
   const std::optional<std::vector<Rgb>> shown =
-      FirstDrawnPicture(probe, desktop->DisplayName(), program.window());
+      FirstDrawnPicture(*probe_, desktop_->DisplayName(), program_->window());
   ASSERT_TRUE(shown) << "the client area never showed anything but the button face";
 
-  const ScreenRect client = probe.ClientRect(program.window());
-  ASSERT_EQ(client.width, expected->width);
-  ASSERT_EQ(client.height, expected->height);
-  EXPECT_EQ(PictureDifferences(*shown, *expected), "");
-  EXPECT_EQ(SharedMemoryCreatedBy(program.process().pid()).empty(), !screen.sharedMemory);
+  const ScreenRect client = probe_->ClientRect(program_->window());
+  ASSERT_EQ(client.width, expected_->width);
+  ASSERT_EQ(client.height, expected_->height);
+  EXPECT_EQ(PictureDifferences(*shown, *expected_), "");
+  EXPECT_EQ(SharedMemoryCreatedBy(program_->process().pid()).empty(), !GetParam().sharedMemory);
 }
 
 // A window laid over the program's and taken away again: what it covered is drawn again,
 // the still parts too, which no frame that follows changes. So the next rest shows the
 // frame of offset 0 exactly.
 TEST_P(DrawableScreen, WhatAnotherWindowCoveredIsDrawnAgainExactly) {
-  const Screen& screen = GetParam();
-  std::string why;
-  std::optional<RgbImage> expected = ExpectedPicture(&why);
-  ASSERT_TRUE(expected) << why;
-
-  std::unique_ptr<Desktop> desktop = Desktop::Start(screen.serverOptions, &why);
-  ASSERT_TRUE(desktop) << why;
-  DesktopProbe probe(desktop->DisplayName());
-  RunningProgram program(probe, desktop->DisplayName());
-  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
-  ASSERT_TRUE(FirstDrawnPicture(probe, desktop->DisplayName(), program.window()));
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  ASSERT_TRUE(FirstDrawnPicture(*probe_, desktop_->DisplayName(), program_->window()));
 
   // Over white, the dark panel and the ring, at the top left of the client area.
-  const ScreenRect client = probe.ClientRect(program.window());
-  CoveringWindow cover(desktop->DisplayName(), {client.left + 20, client.top + 10, 300, 300});
+  const ScreenRect client = probe_->ClientRect(program_->window());
+  CoveringWindow cover(desktop_->DisplayName(), {client.left + 20, client.top + 10, 300, 300});
   cover.Cover();
   cover.Lift();
 
   std::vector<Rgb> shown;
-  const bool exact = probe.WaitFor([&] {
+  const bool exact = probe_->WaitFor([&] {
     std::optional<std::vector<Rgb>> shot =
-        ReadClientAtEightBits(desktop->DisplayName(), program.window());
+        ReadClientAtEightBits(desktop_->DisplayName(), program_->window());
     if (!shot) return false;
     shown = std::move(*shot);
-    return PictureDifferences(shown, *expected).empty();
+    return PictureDifferences(shown, *expected_).empty();
   });
   EXPECT_TRUE(exact) << "no rest showed the frame of offset 0; the last picture: "
-                     << PictureDifferences(shown, *expected);
+                     << PictureDifferences(shown, *expected_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
