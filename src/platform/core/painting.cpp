@@ -9,11 +9,19 @@ using namespace platform::core;
 
 namespace {
 
-using platform::raster::PixelArea;
 using platform::raster::PixelRect;
 
 PixelRect ClientArea(const WindowRecord& record) {
   return {0, 0, record.rect.right - record.rect.left, record.rect.bottom - record.rect.top};
+}
+
+// Adds the part of `area` (client coordinates) within the window's client area to what is
+// marked for its repaint; false if none of it is.
+bool MarkPart(WindowRecord& record, const PixelRect& area) {
+  const PixelRect part = platform::raster::Intersection(area, ClientArea(record));
+  if (platform::raster::IsEmpty(part)) return false;
+  record.updateArea.Add(part);
+  return true;
 }
 
 // `area` is in the window's client coordinates; each child is marked where it lies within
@@ -21,13 +29,8 @@ PixelRect ClientArea(const WindowRecord& record) {
 void MarkTree(HWND window, const PixelRect& area, bool always) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return;
-  const PixelRect client = ClientArea(*record);
-  PixelArea marked;
-  marked.Add(area);
-  marked = marked.ClippedTo(client.right, client.bottom);
-  if (!always && marked.empty()) return;
+  if (!MarkPart(*record, area) && !always) return;
   record->needsPaint = true;
-  record->updateArea.Add(marked);
   for (HWND child : record->children) {
     const WindowRecord* childRecord = FindWindowRecord(child);
     if (!childRecord) continue;
@@ -82,10 +85,8 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return FALSE;
   record->needsPaint = true;
-  const PixelRect client = ClientArea(*record);
-  PixelArea marked;
-  marked.Add(rect ? PixelRect{rect->left, rect->top, rect->right, rect->bottom} : client);
-  record->updateArea.Add(marked.ClippedTo(client.right, client.bottom));
+  MarkPart(*record, rect ? PixelRect{rect->left, rect->top, rect->right, rect->bottom}
+                         : ClientArea(*record));
   return TRUE;
 }
 

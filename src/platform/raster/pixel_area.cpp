@@ -4,11 +4,17 @@
 #include <limits>
 
 namespace platform::raster {
-namespace {
 
 bool IsEmpty(const PixelRect& r) {
   return r.left >= r.right || r.top >= r.bottom;
 }
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+namespace {
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -26,11 +32,6 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 
 std::int64_t AreaOf(const PixelRect& r) {
   return std::int64_t{r.right - r.left} * (r.bottom - r.top);
-}
-
-PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace

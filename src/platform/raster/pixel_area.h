@@ -12,6 +12,11 @@
 
 namespace platform::raster {
 
+// Whether the rectangle holds no pixel.
+bool IsEmpty(const PixelRect& rect);
+// The pixels two rectangles share; empty if none.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+
 class PixelArea {
  public:
   static constexpr int MostRectangles = 64;

@@ -17,20 +17,15 @@ namespace platform::display::x11 {
 
 class KeptPictureWindow final : public TopLevelWindow {
  public:
-  KeptPictureWindow(std::shared_ptr<Connection> connection, const std::string& caption,
-                    int clientWidth, int clientHeight);
-  ~KeptPictureWindow() override;
+  using TopLevelWindow::TopLevelWindow;
 
   std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
 
-  // Copies these parts of the last image presented into the X window `drawable` (which is
-  // this window's); nothing if that image has gone. The caller flushes.
-  void Repair(Drawable drawable, const std::vector<XRectangle>& lost);
+  // Copies these parts of the window (in its own coordinates) from the last image
+  // presented in it again; nothing if that image has gone.
+  void Repair(const std::vector<XRectangle>& lost);
 
  private:
-  std::shared_ptr<Connection> connection_;
-  // Made at the first repair.
-  GC repairGc_ = nullptr;
   // The last image presented, while it lives.
   NativeImage* lastImage_ = nullptr;
   std::weak_ptr<void> lastImageLifetime_;

@@ -238,8 +238,7 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
     KeepClientSize(event.xconfigure);
     return std::nullopt;
   }
-  // The window keeps its size and frame: a full-screen or maximised state that the window
-  // manager grants someone's request for is handed straight back.
+  // A frame the window manager tells after the window was shown places it once more.
   if (event.type == PropertyNotify &&
       event.xproperty.atom == connection_->atoms().netFrameExtents &&
       event.xproperty.state == PropertyNewValue && shown_) {
@@ -248,6 +247,8 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
     }
     return std::nullopt;
   }
+  // The window keeps its size and frame: a full-screen or maximised state that the window
+  // manager grants someone's request for is handed straight back.
   if (event.type == PropertyNotify && event.xproperty.atom == sizeStates_.netWmState &&
       event.xproperty.state == PropertyNewValue) {
     LeaveSizeStates(connection_->display(), connection_->root(), window_, sizeStates_);

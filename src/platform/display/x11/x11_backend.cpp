@@ -147,7 +147,7 @@ class X11Backend final : public DisplayBackend {
         // Every window of the backend keeps its picture.
         if (auto* window =
                 dynamic_cast<x11::KeptPictureWindow*>(connection_->FindWindow(drawable))) {
-          window->Repair(drawable, rectangles);
+          window->Repair(rectangles);
         }
       }
       // Sending the repairs may have made Xlib read; whatever it read is looked at too.
