@@ -6,9 +6,9 @@
 #include "animation/split_animation.h"
 #include "frame/compose_frame.h"
 #include "hidden_main_window.h"
-#include "platform/dialog/dialog_state.h"
-#include "platform/display/memory/memory_backend.h"
-#include "platform/surface/drawing_surface.h"
+#include "platform/api/drawing_surface.h"
+#include "platform/portable/dialog/dialog_state.h"
+#include "platform/portable/display/memory/memory_backend.h"
 #include "ratio_lines.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/display_setup.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/display_setup.h"
 
 inline void OpenHiddenMainWindow() {
   MainWindowHandle = CreateDialogWindow(0, MainWindowCaption, -1, -1, MainWindowClientWidth,

@@ -15,15 +15,22 @@
 #include "animation/split_animation.h"
 #include "frame/compose_frame.h"
 #include "hidden_main_window.h"
-#include "platform/display/x11/x11_backend.h"
-#include "platform/surface/drawing_surface.h"
+#include "platform/api/drawing_surface.h"
+#include "platform/portable/display/x11/x11_backend.h"
 
 namespace {
 
 // The program's window, hidden, on the X display of $DISPLAY; false, with the benchmark
 // skipped and the reason given, if it could not be made.
 bool OpenMainWindowOnX11(benchmark::State& state) {
-  platform::UseDisplayBackend(platform::display::MakeX11Backend());
+  std::string error;
+  std::unique_ptr<platform::display::DisplayBackend> display =
+      platform::display::OpenX11Backend(&error);
+  if (!display) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  platform::UseDisplayBackend(std::move(display));
   OpenHiddenMainWindow();
   if (MainWindowHandle != 0) return true;
   state.SkipWithError(platform::LastWindowCreationError().c_str());

@@ -6,7 +6,7 @@
 #include "fuzz_check.h"
 #include "fuzz_world.h"
 #include "operations.h"
-#include "platform/windowing.h"
+#include "platform/api/windowing.h"
 
 namespace fuzz {
 namespace {

@@ -2,7 +2,7 @@
 // as each message arrives, then runs the reactions the input chose for that message.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace fuzz {
 

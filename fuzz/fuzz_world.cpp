@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "fuzz_check.h"
-#include "platform/core/window_table.h"
-#include "platform/windowing.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/core/window_table.h"
 
 namespace fuzz {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock/virtual_clock.h"
-#include "platform/display/memory/memory_backend.h"
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
+#include "platform/portable/clock/virtual_clock.h"
+#include "platform/portable/display/memory/memory_backend.h"
 
 namespace fuzz {
 

@@ -13,10 +13,10 @@
 #include "fuzz_check.h"
 #include "fuzz_world.h"
 #include "operations.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/display_setup.h"
-#include "platform/surface/drawing_surface.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/drawing_surface.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/display_setup.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "fuzz_check.h"
 #include "fuzz_handler.h"
-#include "platform/core/window_table.h"
-#include "platform/dialog/dialog_state.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/surface/drawing_surface.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/drawing_surface.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/core/window_table.h"
+#include "platform/portable/dialog/dialog_state.h"
 
 namespace fuzz {
 namespace {

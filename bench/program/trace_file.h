@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace/event_trace.h"
+#include "platform/portable/trace/event_trace.h"
 
 struct TracedEvent {
   platform::trace::TraceEvent event;

@@ -2,8 +2,8 @@
 // event flow installed; when the window has closed the events go to TRACE_FILE.
 #include <cstdio>
 
-#include "app/program_start.h"
-#include "platform/trace/event_trace.h"
+#include "platform/portable/program_run.h"
+#include "platform/portable/trace/event_trace.h"
 #include "trace_file.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   TraceFileRecorder recorder;
   platform::trace::UseTraceRecorder(&recorder);
-  const int status = RunProgramOnX11();
+  const int status = platform::RunProgram();
   platform::trace::UseTraceRecorder(nullptr);
   std::string error;
   if (!recorder.WriteTo(argv[1], &error)) {

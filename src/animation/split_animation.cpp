@@ -1,7 +1,7 @@
 #include "animation/split_animation.h"
 
 #include "frame/compose_frame.h"
-#include "platform/windowing.h"
+#include "platform/api/windowing.h"
 
 float SplitOffset = 0.0f;
 float SplitDirection = 0.0f;

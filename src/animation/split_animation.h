@@ -2,7 +2,7 @@
 // by one step on every tick of the animation timer.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 // Distance in pixels of each half from the vertical centre line (0: joined; negative:
 // overlapping). Written only by AdvanceSplit, read by ComposeFrame.

@@ -2,7 +2,7 @@
 // opens and runs it, and its event handler.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 constexpr int MainWindowClientWidth = 640;
 constexpr int MainWindowClientHeight = 480;

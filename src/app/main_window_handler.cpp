@@ -1,7 +1,7 @@
 #include "animation/split_animation.h"
 #include "app/main_window.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
 
 LRESULT MainWindowHandler(HWND window, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {

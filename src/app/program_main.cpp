@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 
 HWND MainWindowHandle = 0;
 

@@ -7,8 +7,8 @@
 #include "animation/split_animation.h"
 #include "app/main_window.h"
 #include "frame/frame_geometry.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/surface/drawing_surface.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/drawing_surface.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 constexpr COLORREF FrameBackground = RGB(255, 255, 255);
 constexpr COLORREF DarkGrey = RGB(150, 150, 150);

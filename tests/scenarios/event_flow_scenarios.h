@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace scenarios {
 

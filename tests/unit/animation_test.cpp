@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "memory_display_fixture.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
 #include "scenarios/event_flow_scenarios.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "app/main_window.h"
 #include "frame/compose_frame.h"
 #include "memory_display_fixture.h"
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
 #include "platform/raster/pixel_area.h"
 #include "platform/surface/collected_drawing.h"
 #include "platform/surface/surface_host.h"
-#include "platform/windowing.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "memory_display_fixture.h"
-#include "platform/clock/clock.h"
-#include "platform/core/window_table.h"
-#include "platform/windowing.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/clock/clock.h"
+#include "platform/portable/core/window_table.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "memory_display_fixture.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/trace/event_trace.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/trace/event_trace.h"
 #include "scenarios/event_flow_scenarios.h"
 
 namespace {

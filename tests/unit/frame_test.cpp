@@ -10,9 +10,9 @@
 #include "frame/compose_frame.h"
 #include "frame/frame_geometry.h"
 #include "memory_display_fixture.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/surface/drawing_surface.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/drawing_surface.h"
+#include "platform/api/windowing.h"
 
 namespace {
 

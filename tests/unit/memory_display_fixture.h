@@ -6,9 +6,9 @@
 
 #include "animation/split_animation.h"
 #include "app/main_window.h"
-#include "platform/clock/virtual_clock.h"
-#include "platform/display/memory/memory_backend.h"
-#include "platform/display_setup.h"
+#include "platform/portable/clock/virtual_clock.h"
+#include "platform/portable/display/memory/memory_backend.h"
+#include "platform/portable/display_setup.h"
 
 class MemoryDisplayTest : public ::testing::Test {
  public:

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "memory_display_fixture.h"
-#include "platform/core/window_table.h"
-#include "platform/dialog/dialog_state.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/core/window_table.h"
+#include "platform/portable/dialog/dialog_state.h"
 
 namespace {
 

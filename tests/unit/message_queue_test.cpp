@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "memory_display_fixture.h"
-#include "platform/core/window_table.h"
-#include "platform/windowing.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/core/window_table.h"
 
 namespace {
 

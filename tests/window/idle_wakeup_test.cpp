@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "other_client.h"
-#include "platform/clock/clock.h"
-#include "platform/display/x11/x11_backend.h"
+#include "platform/portable/clock/clock.h"
+#include "platform/portable/display/x11/x11_backend.h"
 #include "platform/raster/pixel_area.h"
 #include "private_desktop.h"
 
@@ -45,8 +45,10 @@ bool Heard(const Recorder& heard, NativeEventKind kind) {
 
 TEST(IdleWakeUp, AnEventThatComesWhileIdlingIsHeard) {
   setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
-  std::unique_ptr<platform::display::DisplayBackend> display = platform::display::MakeX11Backend();
   std::string error;
+  std::unique_ptr<platform::display::DisplayBackend> display =
+      platform::display::OpenX11Backend(&error);
+  ASSERT_TRUE(display) << error;
   std::unique_ptr<NativeWindow> window = display->CreateTopLevel("Idle", 64, 48, &error);
   ASSERT_TRUE(window) << error;
   OtherClient other(PrivateDesktop::DisplayName());
@@ -69,8 +71,10 @@ TEST(IdleWakeUp, AnEventThatComesWhileIdlingIsHeard) {
 
 TEST(IdleWakeUp, AnEventThatComesJustAfterAPresentIsHeard) {
   setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
-  std::unique_ptr<platform::display::DisplayBackend> display = platform::display::MakeX11Backend();
   std::string error;
+  std::unique_ptr<platform::display::DisplayBackend> display =
+      platform::display::OpenX11Backend(&error);
+  ASSERT_TRUE(display) << error;
   std::unique_ptr<NativeWindow> window = display->CreateTopLevel("Idle", 640, 480, &error);
   ASSERT_TRUE(window) << error;
   window->Show();  // the server copies into a window on the screen, which takes a while

@@ -12,7 +12,7 @@
 
 #include "animation/split_animation.h"
 #include "app/main_window.h"
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 #include "platform/windows/dialog_state.h"
 #include "scenarios/event_flow_scenarios.h"
 

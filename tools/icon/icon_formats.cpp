@@ -92,7 +92,7 @@ Bytes EncodeIco(const std::vector<RgbPicture>& squares) {
 std::string WindowIconSource(const std::vector<RgbPicture>& squares) {
   std::string source =
       "// Made by quorvantel-icon at build time from the program's joined frame.\n"
-      "#include \"platform/display/x11/window_icon.h\"\n\n"
+      "#include \"platform/portable/display/x11/window_icon.h\"\n\n"
       "namespace platform::display::x11 {\n\n"
       "const std::uint32_t WindowIconCardinals[] = {\n";
   char item[16];

@@ -5,10 +5,10 @@
 #include "animation/split_animation.h"
 #include "app/main_window.h"
 #include "frame/compose_frame.h"
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/display/memory/memory_backend.h"
-#include "platform/display_setup.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
+#include "platform/portable/display/memory/memory_backend.h"
+#include "platform/portable/display_setup.h"
 
 namespace {
 

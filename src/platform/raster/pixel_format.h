@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace platform::raster {
 

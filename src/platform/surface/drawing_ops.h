@@ -4,7 +4,7 @@
 // frame is the same pixel for pixel wherever it is drawn.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 #include "platform/raster/image.h"
 #include "platform/surface/drawing_list.h"
 

@@ -2,7 +2,7 @@
 // into the surface's image when the frame is finished (see collected_drawing.h), and the
 // control's repaint puts the image on the screen. The surfaces themselves are kept by the
 // platform's dialog toolkit (surface_host.h).
-#include "platform/surface/drawing_surface.h"
+#include "platform/api/drawing_surface.h"
 
 #include "platform/surface/drawing_ops.h"
 #include "platform/surface/surface_host.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 #include "platform/raster/image.h"
 #include "platform/surface/collected_drawing.h"
 
@@ -19,7 +19,8 @@ struct HostedSurface {
 // The live surface with that control id in that window, with an image; none otherwise.
 std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId);
 // Paints the surface's collected drawing into its image, once the display has finished
-// reading it.
+// reading it. The drawing-surface toolkit calls it before it draws on, the dialog toolkit
+// before it copies the image to the screen.
 void FinishHostedDrawing(HWND window, int controlId);
 // Repaints the surface's control at once, which copies the image to the screen.
 void RepaintHostedSurface(HWND window, int controlId);

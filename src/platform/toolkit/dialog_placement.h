@@ -2,7 +2,7 @@
 // dialog-window toolkit runs on.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace platform::toolkit {
 

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "platform/platform_types.h"
-#include "platform/windowing.h"
+#include "platform/api/platform_types.h"
+#include "platform/api/windowing.h"
 
 namespace platform::toolkit {
 

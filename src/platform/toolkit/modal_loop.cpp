@@ -1,7 +1,7 @@
 #include "platform/toolkit/modal_loop.h"
 
-#include "platform/dialog/dialog_toolkit.h"
-#include "platform/windowing.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
 
 namespace platform::toolkit {
 

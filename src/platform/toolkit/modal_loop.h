@@ -3,7 +3,7 @@
 // the dialog keyboard handling first, until the window is gone.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace platform::toolkit {
 

@@ -2,9 +2,9 @@
 // platform's toolkit gives the record it keeps for a dialog (see dialog_registry.h).
 #pragma once
 
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/api/windowing.h"
 #include "platform/toolkit/modal_loop.h"
-#include "platform/windowing.h"
 
 namespace platform::toolkit {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 #include "platform/toolkit/dialog_placement.h"
 #include "platform/windows/dialog_state.h"
 #include "platform/windows/dpi_change.h"

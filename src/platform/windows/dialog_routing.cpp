@@ -1,7 +1,8 @@
 // How a dialog window's messages are routed once its handler is attached: a few are the
 // toolkit's own, the rest go to the handler and then to the platform's dialog handling
 // (which turns a plain WM_CLOSE into a queued cancel command, for one).
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
+#include "platform/surface/surface_host.h"
 #include "platform/windows/dialog_state.h"
 #include "platform/windows/dpi_change.h"
 
@@ -12,7 +13,7 @@ namespace {
 void CopySurfaceToScreen(const DRAWITEMSTRUCT& item) {
   Surface* surface = FindSurfaceOfControl(item.hwndItem);
   if (!surface || !surface->memoryDc) return;
-  FinishPendingDrawing(*surface);
+  surface::FinishHostedDrawing(GetParent(item.hwndItem), surface->controlId);
   BitBlt(item.hDC, 0, 0, surface->pixels.width, surface->pixels.height, surface->memoryDc, 0, 0,
          SRCCOPY);
 }

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 #include "platform/raster/image.h"
 #include "platform/surface/collected_drawing.h"
 #include "platform/toolkit/dialog_registry.h"
@@ -38,9 +38,6 @@ void ReleaseImage(Surface& surface);
 // The surface with that id in that dialog, or the surface that a control is.
 Surface* FindSurface(HWND dialog, int controlId);
 Surface* FindSurfaceOfControl(HWND control);
-
-// Paints the surface's collected operations into its image.
-void FinishPendingDrawing(Surface& surface);
 
 // The dialog procedure of every toolkit window: routes to the attached handler and the
 // toolkit's own defaults, and leaves the rest to the platform's dialog handling.

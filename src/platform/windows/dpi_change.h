@@ -5,7 +5,7 @@
 // once at 640 x 480, beside bare background. The toolkit answers the change itself instead.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace platform::windows {
 

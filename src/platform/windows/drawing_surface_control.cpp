@@ -2,7 +2,7 @@
 // class, whose off-screen image is a 32-bit DIB section that the rasteriser writes. When
 // the control paints itself it asks its dialog to draw it, and the dialog's answer is a
 // copy of the image.
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 #include "platform/raster/raster.h"
 #include "platform/windows/dialog_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 
 namespace platform::windows {
 namespace {

@@ -1,7 +1,7 @@
 // The modal run of a dialog window and its end, on the platform's own message queue.
 #include "platform/toolkit/modal_run.h"
 
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 #include "platform/windows/dialog_state.h"
 
 int RunDialogModal(HWND dialog, DLGPROC handler, int* result) {

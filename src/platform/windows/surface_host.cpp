@@ -5,15 +5,6 @@
 
 #include "platform/windows/dialog_state.h"
 
-namespace platform::windows {
-
-void FinishPendingDrawing(Surface& surface) {
-  // The platform may still be reading the image for a copy it has queued.
-  surface::FinishCollectedDrawing(surface.drawing, surface.pixels, [] { GdiFlush(); });
-}
-
-}  // namespace platform::windows
-
 namespace platform::surface {
 
 std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId) {
@@ -24,7 +15,9 @@ std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId) {
 
 void FinishHostedDrawing(HWND window, int controlId) {
   windows::Surface* surface = windows::FindSurface(window, controlId);
-  if (surface && surface->memoryDc) windows::FinishPendingDrawing(*surface);
+  if (!surface || !surface->memoryDc) return;
+  // The platform may still be reading the image for a copy it has queued.
+  FinishCollectedDrawing(surface->drawing, surface->pixels, [] { GdiFlush(); });
 }
 
 void RepaintHostedSurface(HWND window, int controlId) {

@@ -2,7 +2,7 @@
 // window of the dialog class has none of its own, so the toolkit gives it the program's.
 #pragma once
 
-#include "platform/platform_types.h"
+#include "platform/api/platform_types.h"
 
 namespace platform::windows {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/dialog_toolkit.h"
+#include "platform/api/dialog_toolkit.h"
 #include "platform/windows/failure_report.h"
 
 namespace {

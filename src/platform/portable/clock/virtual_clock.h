@@ -1,0 +1,35 @@
+// A clock that moves only when told to or when slept on: sleeping advances it at once,
+// and a wait for a descriptor lasts to its end, as nothing ever arrives on one.
+#pragma once
+
+#include <functional>
+
+#include "platform/portable/clock/clock.h"
+
+namespace platform {
+
+class VirtualClock final : public Clock {
+ public:
+  std::int64_t NowNs() override { return nowNs_; }
+  std::int64_t NowMs() override { return nowNs_ / NanosecondsPerMillisecond; }
+  void SleepMs(std::int64_t milliseconds) override {
+    if (milliseconds > 0) nowNs_ += milliseconds * NanosecondsPerMillisecond;
+    if (onSleep_) onSleep_(milliseconds);
+  }
+  void SleepUntilNs(std::int64_t deadlineNs) override {
+    const std::int64_t slept = deadlineNs > nowNs_ ? deadlineNs - nowNs_ : 0;
+    nowNs_ += slept;
+    // The hook hears whole milliseconds, a part of one counting as one.
+    if (onSleep_) onSleep_((slept + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
+  }
+  void Advance(std::int64_t milliseconds) { nowNs_ += milliseconds * NanosecondsPerMillisecond; }
+  void AdvanceNs(std::int64_t nanoseconds) { nowNs_ += nanoseconds; }
+  // Called after every sleep, so a test can act "while the program sleeps".
+  void OnSleep(std::function<void(std::int64_t)> onSleep) { onSleep_ = std::move(onSleep); }
+
+ private:
+  std::int64_t nowNs_ = 0;
+  std::function<void(std::int64_t)> onSleep_;
+};
+
+}  // namespace platform

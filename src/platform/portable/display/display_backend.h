@@ -1,0 +1,132 @@
+// The one interface between the platform layer and a display: a top-level window with a
+// fixed client area, images in the screen's pixel format, and the events the desktop
+// sends. Each backend lives in a folder of its own beside this file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/api/platform_types.h"
+#include "platform/portable/clock/clock.h"
+#include "platform/raster/image.h"
+#include "platform/raster/pixel_area.h"
+
+namespace platform::display {
+
+// The part of the screen that windows may use (the desktop less panels and docks), in
+// screen pixels; right and bottom excluded.
+struct WorkArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// How far the desktop's frame (title bar, borders) reaches out from each side of the
+// client area.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// Where the outer top-left corner of a window's frame goes, on the screen.
+struct FramePosition {
+  int left = 0;
+  int top = 0;
+};
+
+// Where a window goes for a frame of the given extents (centred on the work area, say).
+using FramePlacement = std::function<FramePosition(const FrameExtents& frame)>;
+
+enum class NativeEventKind {
+  KeyPressed,      // virtualKey, altHeld
+  KeyReleased,     // virtualKey, altHeld
+  CloseRequested,  // the close box, Close on the window menu, or the desktop's Alt+F4
+  Exposed,         // area: a part of the client area that must be drawn again
+  FocusGained,
+  FocusLost,
+  Destroyed,  // someone else destroyed the window; it is gone from the screen
+};
+
+struct NativeEvent {
+  NativeEventKind kind;
+  UINT virtualKey = 0;
+  bool altHeld = false;
+  raster::PixelRect area{};  // in client coordinates
+};
+
+// An off-screen image in the screen's pixel format, made by the backend so that it can
+// share the memory with the display.
+class NativeImage {
+ public:
+  virtual ~NativeImage() = default;
+  virtual raster::Image& Pixels() = 0;
+  // Returns once the display has finished reading the image for the last present, so
+  // that drawing into it cannot tear the frame on the screen.
+  virtual void WaitUntilWritable() {}
+  // Expires when the image goes, so that whoever keeps a plain pointer to it (the display,
+  // to draw a window again from the last image presented there) can tell.
+  std::weak_ptr<void> Lifetime() const { return lifetime_; }
+
+ private:
+  std::shared_ptr<void> lifetime_ = std::make_shared<char>();
+};
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  // The frame the desktop adds around the client area, as far as it is known now.
+  virtual FrameExtents Frame() = 0;
+  // Asks for the window to be placed with the outer top-left corner of its frame at
+  // (left, top). A request, not a command: the desktop may place the window elsewhere, and
+  // a display that lets no client place its windows ignores it. Nothing depends on the
+  // window ending up there.
+  virtual void MoveFrameTo(int left, int top) = 0;
+  // Asks for the window to be placed by `place` for its frame, as MoveFrameTo does. A
+  // desktop that tells the frame only once the window is on the screen gets the request
+  // again, once, for the real frame.
+  virtual void PlaceFrame(const FramePlacement& place) {
+    const FramePosition position = place(Frame());
+    MoveFrameTo(position.left, position.top);
+  }
+  // Makes the window visible and gives it the input focus.
+  virtual void Show() = 0;
+  // An image of the given size in the screen's pixel format; nullptr if none can be made.
+  virtual std::unique_ptr<NativeImage> CreateImage(int width, int height) = 0;
+  // Copies the parts of the image within `area` (image coordinates) into the client area,
+  // the image's top-left corner at (x, y), and nothing else of it: a present sends only
+  // what has to change on the screen. The copy is on its way to the screen when this
+  // returns. The result is how many bytes of pixels went to the display.
+  virtual std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) = 0;
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void OnNativeEvent(NativeWindow& window, const NativeEvent& event) = 0;
+};
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+  // A hidden top-level window captioned `caption` whose client area is exactly
+  // clientWidth x clientHeight and cannot be resized, with a close box and no minimise or
+  // maximise box. On failure returns nullptr and sets *error to one line naming the
+  // display and the reason.
+  virtual std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
+                                                       int clientHeight, std::string* error) = 0;
+  // The work area of the primary monitor.
+  virtual WorkArea PrimaryWorkArea() = 0;
+  // Hands every event that has arrived to the sink, in order, without blocking.
+  virtual void PollEvents(EventSink& sink) = 0;
+  // Blocks the thread until `clock` reads `deadlineNs`, keeping the picture: a part of a
+  // window that the screen loses meanwhile is drawn again at once from the last image
+  // presented there, and no event reaches the sink. The events wait for the next poll.
+  virtual void SleepUntil(Clock& clock, std::int64_t deadlineNs) { clock.SleepUntilNs(deadlineNs); }
+};
+
+}  // namespace platform::display

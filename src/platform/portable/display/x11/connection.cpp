@@ -1,0 +1,144 @@
+#include "platform/portable/display/x11/connection.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/portable/display/x11/errors.h"
+#include "platform/portable/display/x11/properties.h"
+
+namespace platform::display::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds Remaining(Clock::time_point deadline) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+
+Bool MatchesEvent(Display*, XEvent* event, XPointer matcher) {
+  const auto& matches = *reinterpret_cast<const std::function<bool(const XEvent&)>*>(matcher);
+  return matches(*event) ? True : False;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::Open(std::string* error) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    *error = "cannot open display \"\": DISPLAY is not set";
+    return nullptr;
+  }
+  InstallErrorHandlers();
+  Display* display = XOpenDisplay(name);
+  if (!display) {
+    *error = std::string("cannot open display \"") + name +
+             "\": the X server refused the connection or is not running";
+    return nullptr;
+  }
+  std::string reason;
+  const std::optional<ScreenFormat> format = DefaultScreenFormat(display, &reason);
+  if (!format) {
+    *error = std::string("cannot use display \"") + name + "\": " + reason;
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  return std::shared_ptr<Connection>(new Connection(display, *format));
+}
+
+Connection::Connection(Display* display, ScreenFormat format)
+    : display_(display),
+      screenFormat_(format),
+      drawingFormat_(format.DrawingFormat()),
+      atoms_(Atoms::Intern(display)) {
+  if (XShmQueryExtension(display_)) {
+    sharedMemoryUsable_ = true;
+    shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;
+  }
+}
+
+Connection::~Connection() {
+  XCloseDisplay(display_);
+}
+
+bool Connection::WindowManagerRunning() {
+  const std::vector<long> check =
+      ReadLongs(display_, root(), atoms_.netSupportingWmCheck, XA_WINDOW);
+  if (check.size() != 1) return false;
+  // A window manager that has gone away may leave the property behind.
+  ErrorTrap trap(display_);
+  XWindowAttributes attributes;
+  const Status found = XGetWindowAttributes(display_, static_cast<Window>(check[0]), &attributes);
+  return !trap.Failed() && found != 0;
+}
+
+bool Connection::TakeEvent(const std::function<bool(const XEvent&)>& matches,
+                           std::chrono::milliseconds timeout, XEvent* taken) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  auto* matcher =
+      reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent&)>*>(&matches));
+  for (;;) {
+    // Looks through the queue, reads what has arrived and flushes the requests.
+    if (XCheckIfEvent(display_, taken, MatchesEvent, matcher)) return true;
+    const std::chrono::milliseconds left = Remaining(deadline);
+    if (left.count() == 0) return false;
+    WaitForInput(left);
+  }
+}
+
+bool Connection::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    const std::chrono::milliseconds left = Remaining(deadline);
+    if (left.count() == 0) return false;
+    WaitForInput(left);
+  }
+}
+
+void Connection::WaitForInput(std::chrono::milliseconds timeout) {
+  XFlush(display_);
+  // Xlib can hold events it has read but not yet queued, which the socket no longer
+  // shows, so the socket is never trusted for more than a short nap.
+  constexpr std::chrono::milliseconds LongestNap{5};
+  pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
+  if (poll(&descriptor, 1, static_cast<int>(std::min(timeout, LongestNap).count())) > 0) {
+    // Reads what came into the queue, so that the socket becomes readable again only when
+    // something new arrives.
+    XEventsQueued(display_, QueuedAfterReading);
+  }
+}
+
+bool Connection::IsShmCompletion(const XEvent& event) const {
+  return shmCompletionType_ >= 0 && event.type == shmCompletionType_;
+}
+
+void Connection::NoteShmCompletion(ShmSeg segment) {
+  auto it = presentsInFlight_.find(segment);
+  if (it != presentsInFlight_.end() && it->second > 0) {
+    --it->second;
+    --allPresentsInFlight_;
+  }
+}
+
+void Connection::ForgetShmSegment(ShmSeg segment) {
+  auto it = presentsInFlight_.find(segment);
+  if (it == presentsInFlight_.end()) return;
+  allPresentsInFlight_ -= it->second;
+  presentsInFlight_.erase(it);
+}
+
+int Connection::ShmPresentsInFlight(ShmSeg segment) const {
+  auto it = presentsInFlight_.find(segment);
+  return it == presentsInFlight_.end() ? 0 : it->second;
+}
+
+TopLevelWindow* Connection::FindWindow(Window id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+}  // namespace platform::display::x11

@@ -1,0 +1,86 @@
+#include "platform/portable/display/x11/frame_extents.h"
+
+#include <X11/Xatom.h>
+
+#include "platform/portable/display/x11/errors.h"
+#include "platform/portable/display/x11/properties.h"
+
+namespace platform::display::x11 {
+namespace {
+
+// The child of the root that holds the window; the window itself when nobody has put it
+// into a frame. None if the window has gone.
+std::optional<Window> OutermostAncestor(Display* display, Window window) {
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
+
+std::optional<FrameExtents> ReadFrameExtents(Connection& connection, Window window) {
+  const std::vector<long> sides =
+      ReadLongs(connection.display(), window, connection.atoms().netFrameExtents, XA_CARDINAL);
+  if (sides.size() != 4) return std::nullopt;
+  // The property lists left, right, top, bottom.
+  return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                      static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+}
+
+void RequestFrameExtents(Connection& connection, Window window) {
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = connection.atoms().netRequestFrameExtents;
+  request.xclient.format = 32;
+  XSendEvent(connection.display(), connection.root(), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+}
+
+bool InFrameWindow(Connection& connection, Window window) {
+  ErrorTrap trap(connection.display());
+  const std::optional<Window> frame = OutermostAncestor(connection.display(), window);
+  return !trap.Failed() && frame && *frame != window;
+}
+
+std::optional<FrameExtents> MeasureFrameWindow(Connection& connection, Window window) {
+  Display* display = connection.display();
+  // The window manager may take its frame apart at any moment (the window is being
+  // destroyed, say); then there is nothing to measure.
+  ErrorTrap trap(display);
+  const std::optional<Window> frame = OutermostAncestor(display, window);
+  if (!frame || *frame == window) return std::nullopt;
+  XWindowAttributes outer{};
+  XWindowAttributes client{};
+  int clientLeft = 0;
+  int clientTop = 0;
+  Window child = None;
+  if (!XGetWindowAttributes(display, *frame, &outer) ||
+      !XGetWindowAttributes(display, window, &client) ||
+      !XTranslateCoordinates(display, window, connection.root(), 0, 0, &clientLeft, &clientTop,
+                             &child) ||
+      trap.Failed()) {
+    return std::nullopt;
+  }
+  // The frame window's own border, if it has one, is part of the frame.
+  const int outerLeft = outer.x;
+  const int outerTop = outer.y;
+  const int outerRight = outer.x + outer.width + 2 * outer.border_width;
+  const int outerBottom = outer.y + outer.height + 2 * outer.border_width;
+  const FrameExtents measured{clientLeft - outerLeft, outerRight - (clientLeft + client.width),
+                              clientTop - outerTop, outerBottom - (clientTop + client.height)};
+  // A frame window that does not hold the whole window yet is still being built.
+  if (measured.left < 0 || measured.right < 0 || measured.top < 0 || measured.bottom < 0) {
+    return std::nullopt;
+  }
+  return measured;
+}
+
+}  // namespace platform::display::x11

@@ -1,0 +1,30 @@
+// How large the window manager's frame around a window is. Nothing here waits for the
+// window manager: some never answer a request for the frame, and the window is shown
+// at once and placed again when its frame has become known.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+
+#include "platform/portable/display/display_backend.h"
+#include "platform/portable/display/x11/connection.h"
+
+namespace platform::display::x11 {
+
+// The window's _NET_FRAME_EXTENTS; none until the window manager has set them.
+std::optional<FrameExtents> ReadFrameExtents(Connection& connection, Window window);
+
+// Asks the window manager to set _NET_FRAME_EXTENTS on a window it does not manage yet.
+// Whether and when it does is its own affair.
+void RequestFrameExtents(Connection& connection, Window window);
+
+// The frame measured from the window manager's frame window: the ancestor of the window
+// that is a child of the root. None while the window has not been put into one, or while
+// that one does not hold all of the window yet.
+std::optional<FrameExtents> MeasureFrameWindow(Connection& connection, Window window);
+
+// Whether the window manager has put the window into a frame window of its own.
+bool InFrameWindow(Connection& connection, Window window);
+
+}  // namespace platform::display::x11

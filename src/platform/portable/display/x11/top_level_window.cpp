@@ -1,0 +1,269 @@
+#include "platform/portable/display/x11/top_level_window.h"
+
+#include <X11/Xatom.h>
+
+#include "platform/portable/display/x11/errors.h"
+#include "platform/portable/display/x11/event_translation.h"
+#include "platform/portable/display/x11/frame_extents.h"
+#include "platform/portable/display/x11/images.h"
+#include "platform/portable/display/x11/properties.h"
+
+namespace platform::display::x11 {
+namespace {
+
+// Mapping takes a round trip through the window manager, normally a few milliseconds;
+// the bound only keeps a stuck window manager from hanging the program.
+constexpr std::chrono::milliseconds ShowTimeout{2000};
+// The server answers a property change at once; the bound only keeps a stuck server from
+// hanging the start.
+constexpr std::chrono::milliseconds ServerTimeTimeout{1000};
+// A window manager that has put the window into its frame window says how large the frame
+// is within milliseconds; the window is on the screen meanwhile, and the bound only keeps
+// the animation from waiting long on one that never says.
+constexpr std::chrono::milliseconds FrameTellTimeout{250};
+
+constexpr long EventsWanted = KeyPressMask | KeyReleaseMask | ExposureMask | FocusChangeMask |
+                              StructureNotifyMask | PropertyChangeMask;
+
+// _NET_ACTIVE_WINDOW's source indication for a request from an application.
+constexpr long SourceApplication = 1;
+
+Window CreateWindow(const Connection& connection, int width, int height) {
+  XSetWindowAttributes attributes{};
+  // What the server clears the window to before the program draws shows the dialog
+  // colour rather than black.
+  attributes.background_pixel = connection.screenFormat().Encode(ButtonFaceColour);
+  attributes.border_pixel = 0;
+  attributes.event_mask = EventsWanted;
+  // A server that keeps the hidden parts of a window (while it is mapped, or even while
+  // it is minimised) shows them again without a repair.
+  attributes.backing_store = Always;
+  return XCreateWindow(connection.display(), connection.root(), 0, 0, static_cast<unsigned>(width),
+                       static_cast<unsigned>(height), 0, connection.depth(), InputOutput,
+                       connection.visual(),
+                       CWBackPixel | CWBorderPixel | CWEventMask | CWBackingStore, &attributes);
+}
+
+bool IsShowing(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, const std::string& caption,
+                               int clientWidth, int clientHeight)
+    : connection_(std::move(connection)),
+      window_(CreateWindow(*connection_, clientWidth, clientHeight)),
+      gc_(XCreateGC(connection_->display(), window_, 0, nullptr)),
+      sizeStates_(SizeStates::Intern(connection_->display())),
+      clientWidth_(clientWidth),
+      clientHeight_(clientHeight) {
+  Display* display = connection_->display();
+  XSetGraphicsExposures(display, gc_, False);
+  DescribeTopLevel(display, connection_->atoms(), window_, caption, clientWidth, clientHeight);
+  connection_->AddWindow(window_, this);
+  XFlush(display);
+}
+
+TopLevelWindow::~TopLevelWindow() {
+  connection_->RemoveWindow(window_);
+  Display* display = connection_->display();
+  XFreeGC(display, gc_);
+  if (!destroyed_) XDestroyWindow(display, window_);
+  XFlush(display);
+}
+
+FrameExtents TopLevelWindow::Frame() {
+  if (std::optional<FrameExtents> known = ReadFrameExtents(*connection_, window_)) return *known;
+  // The window manager is asked once, and not waited for: one that answers has usually
+  // done so by the time the window is shown, and the window is placed again if the frame
+  // turns out otherwise.
+  if (!frameRequested_ && connection_->WindowManagerRunning()) {
+    RequestFrameExtents(*connection_, window_);
+    XFlush(connection_->display());
+  }
+  frameRequested_ = true;
+  return FrameExtents{};
+}
+
+void TopLevelWindow::MoveFrameTo(int left, int top) {
+  Display* display = connection_->display();
+  // With north-west gravity the window manager puts the frame's outer corner where the
+  // window asks to be; without one there is no frame and the client itself goes there.
+  SetSizeHints(display, window_, clientWidth_, clientHeight_, FramePosition{left, top});
+  XMoveWindow(display, window_, left, top);
+  XFlush(display);
+}
+
+void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
+  placement_ = place;
+  placedFor_ = Frame();
+  const FramePosition position = placement_(placedFor_);
+  MoveFrameTo(position.left, position.top);
+}
+
+void TopLevelWindow::PlaceForFrame(const FrameExtents& frame) {
+  if (!placement_ || (frame.left == placedFor_.left && frame.right == placedFor_.right &&
+                      frame.top == placedFor_.top && frame.bottom == placedFor_.bottom)) {
+    return;
+  }
+  placedFor_ = frame;
+  const FramePosition position = placement_(frame);
+  MoveFrameTo(position.left, position.top);
+}
+
+void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
+  if (frameLearnt_) return;
+  frameLearnt_ = true;
+  PlaceForFrame(frame);
+}
+
+void TopLevelWindow::Show() {
+  Display* display = connection_->display();
+  // An answer to the frame request that has come by now places the window before it
+  // appears.
+  if (std::optional<FrameExtents> frame = ReadFrameExtents(*connection_, window_)) {
+    PlaceForFrame(*frame);
+  }
+  // The time the window appears at, as the window manager's focus rules want it.
+  const Time shownAt = LearnServerTime();
+  if (shownAt != CurrentTime) {
+    WriteLongs(display, window_, connection_->atoms().netWmUserTime, XA_CARDINAL,
+               {static_cast<long>(shownAt)});
+  }
+  XMapRaised(display, window_);
+  shown_ = true;
+  // Events that arrive meanwhile stay queued for the next poll.
+  const bool viewable =
+      connection_->WaitUntil([display, this] { return IsShowing(display, window_); }, ShowTimeout);
+  if (viewable) {
+    LearnFrameOnceShown();
+    Activate(shownAt);
+  }
+  XFlush(display);
+}
+
+void TopLevelWindow::LearnFrameOnceShown() {
+  // The window manager has mostly said what its frame is by now. One that has put the
+  // window into a frame window but not said so yet is given a moment: the frame window
+  // itself may still be being built. Failing that, the frame window is measured; and
+  // _NET_FRAME_EXTENTS, should it come later, has the last word.
+  std::optional<FrameExtents> told;
+  const auto frameTold = [this, &told] {
+    told = ReadFrameExtents(*connection_, window_);
+    return told || !InFrameWindow(*connection_, window_);
+  };
+  connection_->WaitUntil(frameTold, FrameTellTimeout);
+  if (told) {
+    LearnFrame(*told);
+  } else if (std::optional<FrameExtents> measured = MeasureFrameWindow(*connection_, window_)) {
+    PlaceForFrame(*measured);
+  }
+}
+
+Time TopLevelWindow::LearnServerTime() {
+  Display* display = connection_->display();
+  const Atom property = connection_->atoms().netWmName;
+  // Appending nothing changes nothing, but the server still reports the change, with its
+  // time.
+  const unsigned char nothing[1] = {0};
+  XChangeProperty(display, window_, property, connection_->atoms().utf8String, 8, PropModeAppend,
+                  nothing, 0);
+  const auto change = [this, property](const XEvent& event) {
+    return event.type == PropertyNotify && event.xproperty.window == window_ &&
+           event.xproperty.atom == property;
+  };
+  XEvent event;
+  if (!connection_->TakeEvent(change, ServerTimeTimeout, &event)) return CurrentTime;
+  return event.xproperty.time;
+}
+
+void TopLevelWindow::Activate(Time time) {
+  Display* display = connection_->display();
+  if (connection_->WindowManagerRunning()) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window_;
+    request.xclient.message_type = connection_->atoms().netActiveWindow;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = SourceApplication;
+    request.xclient.data.l[1] = static_cast<long>(time);
+    XSendEvent(display, connection_->root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  }
+  // The window may vanish again before the server sees this; that is no failure.
+  ErrorTrap trap(display);
+  XSetInputFocus(display, window_, RevertToParent, time);
+}
+
+std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) {
+  return x11::CreateImage(connection_, width, height);
+}
+
+std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
+                                     const raster::PixelArea& area) {
+  auto* ours = dynamic_cast<X11Image*>(&image);
+  if (!ours || destroyed_) return 0;
+  const std::int64_t bytes = ours->PutInto(window_, gc_, x, y, area);
+  // No round trip: the copy is on its way, and a shared image says when it has arrived.
+  if (bytes > 0) XFlush(connection_->display());
+  return bytes;
+}
+
+void TopLevelWindow::KeepClientSize(const XConfigureEvent& configure) {
+  // Only the server's own report of a new size: a window manager that refuses a request
+  // says so with a made-up one, and asking again would go back and forth for ever.
+  if (configure.send_event || configure.window != window_ ||
+      (configure.width == clientWidth_ && configure.height == clientHeight_)) {
+    return;
+  }
+  // Full screen or maximised, the window is being handed back already, and the window
+  // manager gives it back its own size; a size asked for meanwhile would be taken for the
+  // size to return to.
+  if (InSizeState(connection_->display(), window_, sizeStates_)) return;
+  XResizeWindow(connection_->display(), window_, static_cast<unsigned>(clientWidth_),
+                static_cast<unsigned>(clientHeight_));
+  XFlush(connection_->display());
+}
+
+std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
+  if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
+    destroyed_ = true;
+    return NativeEvent{NativeEventKind::Destroyed};
+  }
+  // Whoever made the window another size, it puts its own size back at once, so that the
+  // picture never stands beside bare background.
+  if (event.type == ConfigureNotify) {
+    KeepClientSize(event.xconfigure);
+    return std::nullopt;
+  }
+  // A frame the window manager tells after the window was shown places it once more.
+  if (event.type == PropertyNotify &&
+      event.xproperty.atom == connection_->atoms().netFrameExtents &&
+      event.xproperty.state == PropertyNewValue && shown_) {
+    if (std::optional<FrameExtents> frame = ReadFrameExtents(*connection_, window_)) {
+      LearnFrame(*frame);
+    }
+    return std::nullopt;
+  }
+  // The window keeps its size and frame: a full-screen or maximised state that the window
+  // manager grants someone's request for is handed straight back.
+  if (event.type == PropertyNotify && event.xproperty.atom == sizeStates_.netWmState &&
+      event.xproperty.state == PropertyNewValue) {
+    LeaveSizeStates(connection_->display(), connection_->root(), window_, sizeStates_);
+    XFlush(connection_->display());
+    return std::nullopt;
+  }
+  std::optional<NativeEvent> native = TranslateEvent(event, connection_->atoms());
+  if (!native) return std::nullopt;
+  // The window manager may say the same about the focus more than once.
+  if (native->kind == NativeEventKind::FocusGained || native->kind == NativeEventKind::FocusLost) {
+    const bool focused = native->kind == NativeEventKind::FocusGained;
+    if (focused == focused_) return std::nullopt;
+    focused_ = focused;
+  }
+  return native;
+}
+
+}  // namespace platform::display::x11

@@ -1,0 +1,26 @@
+// The real displays the program can draw on, in the order the start-up tries them. A new
+// kind of display is one more entry in the table (display_backends.cpp) and a folder of
+// its own in display/, beside x11/.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/portable/display/display_backend.h"
+
+namespace platform::display {
+
+struct DisplayBackendEntry {
+  const char* name;
+  // Connects to the display now; nullptr, with *error set to one line, when it cannot.
+  std::unique_ptr<DisplayBackend> (*open)(std::string* error);
+};
+
+std::span<const DisplayBackendEntry> DisplayBackends();
+
+// The first backend of the table that opens. When none does: nullptr, and *reasons says
+// why, each backend's reason after its name when there is more than one.
+std::unique_ptr<DisplayBackend> OpenFirstDisplayBackend(std::string* reasons);
+
+}  // namespace platform::display
