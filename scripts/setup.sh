@@ -11,6 +11,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # the icons in a .exe.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xfwm4 fluxbox mutter kwin-x11 kwin-style-breeze marco
   mate-settings-daemon-common dbus-daemon xdotool wmctrl libxtst-dev valgrind icoutils)
+# The quick check (scripts/check.sh) also checks the formatting.
+CHECK_PACKAGES=(clang-format git)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer
 # and the sanitizers (clang only recommends them, and recommendations are not installed).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

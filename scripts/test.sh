@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in build/ and once more with
+# Installs what is missing, runs the quick check (scripts/check.sh), builds, and runs every
+# test: once in build/ and once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the Windows
 # program cross-built into build-windows/ and run under wine. The window tests start a
 # private X server and window manager of their own and stop them afterwards. Last, the
@@ -11,6 +12,9 @@ source "$ROOT/scripts/setup.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
   "${WINDOWS_BUILD_PACKAGES[@]}" \
   "${WINDOWS_TEST_PACKAGES[@]}"
+
+echo "== the quick check =="
+"$ROOT/scripts/check.sh"
 
 run_tests() {
   local dir=$1
