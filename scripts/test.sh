@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, runs the quick check (scripts/check.sh), builds, and runs every
-# test: once in build/ and once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the Windows
-# program cross-built into build-windows/ and run under wine. The window tests start a
-# private X server and window manager of their own and stop them afterwards. Last, the
-# message-core fuzzer runs for a minute (scripts/fuzz.sh).
+# Installs what is missing, runs the quick check (scripts/check.sh), then builds and runs
+# every test: once in build/ and once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize/, and the Windows program cross-built into
+# build-windows/ and run under wine. The window tests start a private X server and window
+# manager of their own and stop them afterwards. Last, the message-core fuzzer runs for a
+# minute (scripts/fuzz.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
