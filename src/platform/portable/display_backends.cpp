@@ -15,12 +15,15 @@ std::span<const DisplayBackendEntry> DisplayBackends() {
   return Table;
 }
 
-std::unique_ptr<DisplayBackend> OpenFirstDisplayBackend(std::string* reasons) {
+std::unique_ptr<DisplayBackend> OpenFirstDisplayBackend(
+    std::span<const DisplayBackendEntry> backends, std::string* reasons) {
   reasons->clear();
-  const std::span<const DisplayBackendEntry> backends = DisplayBackends();
   for (const DisplayBackendEntry& entry : backends) {
     std::string error;
-    if (std::unique_ptr<DisplayBackend> backend = entry.open(&error)) return backend;
+    if (std::unique_ptr<DisplayBackend> backend = entry.open(&error)) {
+      reasons->clear();
+      return backend;
+    }
     if (backends.size() == 1) {
       *reasons = error;
     } else {

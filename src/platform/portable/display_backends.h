@@ -17,10 +17,13 @@ struct DisplayBackendEntry {
   std::unique_ptr<DisplayBackend> (*open)(std::string* error);
 };
 
+// The table the start-up tries.
 std::span<const DisplayBackendEntry> DisplayBackends();
 
-// The first backend of the table that opens. When none does: nullptr, and *reasons says
-// why, each backend's reason after its name when there is more than one.
-std::unique_ptr<DisplayBackend> OpenFirstDisplayBackend(std::string* reasons);
+// The first of `backends` that opens, tried in order, with *reasons empty. When none does:
+// nullptr, and *reasons says why, each backend's reason after its name when there is more
+// than one.
+std::unique_ptr<DisplayBackend> OpenFirstDisplayBackend(
+    std::span<const DisplayBackendEntry> backends, std::string* reasons);
 
 }  // namespace platform::display

@@ -20,7 +20,7 @@ int platform::RunProgram() {
   InstallTerminationHandlers();
   std::string noDisplay;
   if (std::unique_ptr<display::DisplayBackend> backend =
-          display::OpenFirstDisplayBackend(&noDisplay)) {
+          display::OpenFirstDisplayBackend(display::DisplayBackends(), &noDisplay)) {
     UseDisplayBackend(std::move(backend));
   }
   // Without a display the window cannot be made: ProgramMain still runs, and the reason
