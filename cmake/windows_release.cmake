@@ -23,25 +23,20 @@ set_source_files_properties(${WINDOWS_RESOURCE_SCRIPT} PROPERTIES
   INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/src/platform/windows;${WINDOWS_GENERATED_DIR}"
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/windows/quorvantel.manifest;${WINDOWS_GENERATED_DIR}/quorvantel_version.h")
 
-# The release archive: the program, a short README.txt, and the licence once the project
-# has one. Its files sit at the top of the archive, with no folder around them.
+# The release archive: the program, a short README.txt and the licence. Its files sit at
+# the top of the archive, with no folder around them.
 set(RELEASE_ARCHIVE ${CMAKE_BINARY_DIR}/quorvantel-${PROJECT_VERSION}-windows-x64.zip)
 set(RELEASE_STAGING ${CMAKE_BINARY_DIR}/release)
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/windows/release_readme.txt.in
   ${RELEASE_STAGING}/README.txt @ONLY NEWLINE_STYLE CRLF)
-set(RELEASE_FILES quorvantel.exe README.txt)
-set(RELEASE_COPIES COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quorvantel> ${RELEASE_STAGING}/)
-if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
-  list(APPEND RELEASE_FILES LICENSE)
-  list(APPEND RELEASE_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE
-    ${RELEASE_STAGING}/)
-endif()
+set(RELEASE_FILES quorvantel.exe README.txt LICENSE)
 add_custom_command(OUTPUT ${RELEASE_ARCHIVE}
-  ${RELEASE_COPIES}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quorvantel> ${RELEASE_STAGING}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${RELEASE_STAGING}/
   COMMAND ${CMAKE_COMMAND} -E rm -f ${RELEASE_ARCHIVE}
   COMMAND ${CMAKE_COMMAND} -E tar cf ${RELEASE_ARCHIVE} --format=zip -- ${RELEASE_FILES}
   WORKING_DIRECTORY ${RELEASE_STAGING}
-  DEPENDS quorvantel ${RELEASE_STAGING}/README.txt
+  DEPENDS quorvantel ${RELEASE_STAGING}/README.txt ${CMAKE_SOURCE_DIR}/LICENSE
   COMMENT "Packing ${RELEASE_ARCHIVE}"
   VERBATIM)
 add_custom_target(windows_release_archive ALL DEPENDS ${RELEASE_ARCHIVE})

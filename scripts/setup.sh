@@ -21,6 +21,17 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # with icoutils' wrestool and the release archive with unzip.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-win32)
 WINDOWS_TEST_PACKAGES=(wine64 wine icoutils unzip)
+# The Debian package: its build tools (dpkg-buildpackage refuses to build without
+# build-essential; the clean copy of the source is taken with git), its checker, and the
+# validators of the menu entry, the AppStream metadata and the manual pages.
+PACKAGE_PACKAGES=(git build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
+  man-db)
+
+# The project's version, from project(quorvantel VERSION ...) in CMakeLists.txt: the one
+# place it is set.
+project_version() {
+  sed -n 's/^project(quorvantel VERSION \([0-9.]*\)[ )].*/\1/p' "$ROOT/CMakeLists.txt"
+}
 
 missing_packages() {
   local package

@@ -2,7 +2,8 @@
 # Installs what is missing, runs the quick check (scripts/check.sh), then builds and runs
 # every test: once in build/ and once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-sanitize/, and the Windows program cross-built into
-# build-windows/ and run under wine. The window tests start a private X server and window
+# build-windows/ and run under wine, and the Debian package built into build-package/ and
+# checked (scripts/check-package.sh). The window tests start a private X server and window
 # manager of their own and stop them afterwards. Last, the message-core fuzzer runs for a
 # minute (scripts/fuzz.sh).
 set -euo pipefail
@@ -11,7 +12,7 @@ source "$ROOT/scripts/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
   "${WINDOWS_BUILD_PACKAGES[@]}" \
-  "${WINDOWS_TEST_PACKAGES[@]}"
+  "${WINDOWS_TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
 echo "== the quick check =="
 "$ROOT/scripts/check.sh"
@@ -33,4 +34,6 @@ echo "== the Windows program, cross-built with mingw-w64, under wine =="
 "$ROOT/scripts/build-windows.sh"
 cmake --build "$ROOT/build" -j "$(nproc)" --target wine_tests
 "$ROOT/build/tests/wine_tests"
+echo "== the Debian package: built, lintian, validators, its program run from the unpacked package =="
+"$ROOT/scripts/check-package.sh"
 "$ROOT/scripts/fuzz.sh" 60

@@ -206,18 +206,18 @@ TEST(WindowsReleaseArchive, HoldsExactlyTheProgramItsReadmeAndTheLicence) {
   std::istringstream listing(ToolOutput({"unzip", "-Z1", archive}));
   std::set<std::string> entries;
   for (std::string entry; std::getline(listing, entry);) entries.insert(entry);
-  std::set<std::string> expected{"quorvantel.exe", "README.txt"};
-  // The licence is packed as soon as the project has one.
-  if (std::filesystem::exists(std::string(QUORVANTEL_SOURCE_DIR) + "/LICENSE")) {
-    expected.insert("LICENSE");
-  }
-  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(entries, (std::set<std::string>{"quorvantel.exe", "README.txt", "LICENSE"}));
 
   // The program in the archive is the one built and tested.
   const std::string packed = ToolOutput({"unzip", "-p", archive, "quorvantel.exe"});
   EXPECT_TRUE(packed == FileBytes(Program)) << "the archive's quorvantel.exe is another file";
   const std::string readme = ToolOutput({"unzip", "-p", archive, "README.txt"});
   EXPECT_NE(readme.find(std::string("Quorvantel ") + Version), std::string::npos) << readme;
+  // The licence in the archive is the project's own.
+  const std::string licence = ToolOutput({"unzip", "-p", archive, "LICENSE"});
+  EXPECT_TRUE(licence == FileBytes(std::string(QUORVANTEL_SOURCE_DIR) + "/LICENSE"))
+      << "the archive's LICENSE is another text:\n"
+      << licence;
 }
 
 }  // namespace

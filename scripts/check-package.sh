@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package (scripts/package.sh, which fails on any lintian error or
+# warning) and checks it as a user gets it: unpacked into a scratch root, its menu entry and
+# AppStream metadata pass their validators, both manual pages render without a warning,
+# and build/tests/package/package_tests finds every file in it and runs the installed
+# program on a private X server. The scratch root goes afterwards.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/setup.sh"
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+
+fail() {
+  echo "check-package.sh: $*" >&2
+  exit 1
+}
+
+"$ROOT/scripts/package.sh"
+
+package=$ROOT/build-package/quorvantel_$(project_version)_$(dpkg --print-architecture).deb
+scratch=$(mktemp -d /tmp/quorvantel-package-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$package" "$scratch"
+
+echo "== the menu entry =="
+desktop-file-validate "$scratch/usr/share/applications/org.quorvantel.Quorvantel.desktop" ||
+  fail "desktop-file-validate rejects the menu entry"
+echo "== the AppStream metadata =="
+appstreamcli validate --no-net "$scratch/usr/share/metainfo/org.quorvantel.Quorvantel.metainfo.xml" ||
+  fail "appstreamcli rejects the AppStream metadata"
+echo "== the manual pages =="
+for page in "$scratch"/usr/share/man/man1/*.1.gz; do
+  # man reports what it cannot typeset on stderr, and still succeeds.
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings:"$'\n'"$warnings"
+  echo "$(basename "$page"): no warnings"
+done
+
+echo "== the unpacked package and its program =="
+build_tree "$ROOT/build" -DQUORVANTEL_TESTS=ON --target package_tests
+QUORVANTEL_INSTALLED_PROGRAM=$scratch/usr/bin/quorvantel "$ROOT/build/tests/package/package_tests"
