@@ -3,9 +3,9 @@
 // also looks at how far it lies from the ends of its row's and its column's spans.
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "platform/raster/box_corners.h"
 #include "platform/raster/pie_region.h"
 #include "platform/raster/pie_shape_cache.h"
 #include "platform/raster/raster.h"
@@ -91,8 +91,7 @@ void PaintRegionWithOutline(Image& image, const Region& region, const Window& wi
 
 void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint radialEnd,
              int penWidth, std::uint32_t outline, std::uint32_t fill) {
-  if (box.left > box.right) std::swap(box.left, box.right);
-  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  box = OrderedCorners(box);
   if (box.left == box.right || box.top == box.bottom) return;
   const Window window{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, image.width),
                       std::min(box.bottom, image.height)};

@@ -1,0 +1,30 @@
+#include "platform/raster/box_corners.h"
+
+#include <cmath>
+#include <utility>
+
+namespace platform::raster {
+namespace {
+
+constexpr double FarOutside = 1 << 24;
+
+}  // namespace
+
+int NearestPixel(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded > -FarOutside)) return static_cast<int>(-FarOutside);  // also NaN
+  if (rounded > FarOutside) return static_cast<int>(FarOutside);
+  return static_cast<int>(rounded);
+}
+
+PixelRect OrderedCorners(PixelRect box) {
+  if (box.left > box.right) std::swap(box.left, box.right);
+  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  return box;
+}
+
+PixelRect PixelBoxOfCorners(double x1, double y1, double x2, double y2) {
+  return OrderedCorners({NearestPixel(x1), NearestPixel(y1), NearestPixel(x2), NearestPixel(y2)});
+}
+
+}  // namespace platform::raster
