@@ -1,7 +1,6 @@
 #include "platform/raster/box_corners.h"
 
 #include <cmath>
-#include <utility>
 
 namespace platform::raster {
 namespace {
@@ -15,12 +14,6 @@ int NearestPixel(double value) {
   if (!(rounded > -FarOutside)) return static_cast<int>(-FarOutside);  // also NaN
   if (rounded > FarOutside) return static_cast<int>(FarOutside);
   return static_cast<int>(rounded);
-}
-
-PixelRect OrderedCorners(PixelRect box) {
-  if (box.left > box.right) std::swap(box.left, box.right);
-  if (box.top > box.bottom) std::swap(box.top, box.bottom);
-  return box;
 }
 
 PixelRect PixelBoxOfCorners(double x1, double y1, double x2, double y2) {

@@ -3,6 +3,8 @@
 // becomes a pixel and where a box's corners are put in order.
 #pragma once
 
+#include <utility>
+
 #include "platform/raster/image.h"
 
 namespace platform::raster {
@@ -12,8 +14,13 @@ namespace platform::raster {
 // cannot overflow; what they draw is off the image either way.
 int NearestPixel(double value);
 
-// The same columns and rows with left <= right and top <= bottom.
-PixelRect OrderedCorners(PixelRect box);
+// The same columns and rows with left <= right and top <= bottom. Inline: every shape
+// drawn starts with it.
+inline PixelRect OrderedCorners(PixelRect box) {
+  if (box.left > box.right) std::swap(box.left, box.right);
+  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  return box;
+}
 
 // The box with the corners (x1, y1) and (x2, y2): each coordinate converted by itself to
 // the nearest whole pixel, then the corners put in order.
