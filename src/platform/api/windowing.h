@@ -22,7 +22,6 @@ BOOL IsWindow(HWND window);
 // WM_DESTROY to the window, then its children are destroyed, then WM_NCDESTROY to it.
 BOOL DestroyWindow(HWND window);
 HWND GetParent(HWND window);
-HWND GetDlgItem(HWND dialog, int controlId);
 BOOL GetClientRect(HWND window, RECT* rect);
 
 BOOL ShowWindow(HWND window, int command);

@@ -1,8 +1,8 @@
 // A square-cornered box: an outline frame penWidth pixels thick around a filled interior.
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
+#include "platform/raster/box_corners.h"
 #include "platform/raster/box_parts.h"
 #include "platform/raster/raster.h"
 
@@ -10,8 +10,7 @@ namespace platform::raster {
 
 BoxParts PartsOfBox(PixelRect box, int penWidth, bool sameColours) {
   BoxParts parts;
-  if (box.left > box.right) std::swap(box.left, box.right);
-  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  box = OrderedCorners(box);
   if (box.left == box.right || box.top == box.bottom) return parts;
   const auto add = [&parts](PixelRect rect, bool outline) {
     parts.part[parts.count++] = {rect, outline};

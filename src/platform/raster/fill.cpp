@@ -1,14 +1,13 @@
 // Filling a rectangle: the one primitive that every other shape reduces its spans to.
 #include <algorithm>
-#include <utility>
 
+#include "platform/raster/box_corners.h"
 #include "platform/raster/raster.h"
 
 namespace platform::raster {
 
 void FillRect(Image& image, PixelRect rect, std::uint32_t pixel) {
-  if (rect.left > rect.right) std::swap(rect.left, rect.right);
-  if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+  rect = OrderedCorners(rect);
   const int left = std::max(rect.left, 0);
   const int top = std::max(rect.top, 0);
   const int right = std::min(rect.right, image.width);

@@ -3,9 +3,9 @@
 // also looks at how far it lies from the ends of its row's and its column's spans.
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "platform/raster/box_corners.h"
 #include "platform/raster/pie_region.h"
 #include "platform/raster/pie_shape_cache.h"
 #include "platform/raster/raster.h"
@@ -30,7 +30,7 @@ void FillRegion(Image& image, const Region& region, const Window& window, std::u
   pie_region::Hint hint;
   for (int y = window.top; y < window.bottom; ++y) {
     std::uint32_t* row = image.Row(y);
-    for (const Span& span : region.Row(y, &hint)) {
+    for (const Span& span : region.Row(y, hint)) {
       const Span visible = window.Clip(span);
       if (!visible.Empty()) std::fill(row + visible.first, row + visible.last + 1, fill);
     }
@@ -69,13 +69,13 @@ void PaintRegionWithOutline(Image& image, const Region& region, const Window& wi
   columns.reserve(static_cast<std::size_t>(window.right - window.left));
   pie_region::Hint columnHint;
   for (int x = window.left; x < window.right; ++x) {
-    columns.push_back(region.Column(x, &columnHint));
+    columns.push_back(region.Column(x, columnHint));
   }
 
   pie_region::Hint rowHint;
   for (int y = window.top; y < window.bottom; ++y) {
     std::uint32_t* row = image.Row(y);
-    for (const Span& span : region.Row(y, &rowHint)) {
+    for (const Span& span : region.Row(y, rowHint)) {
       const Span visible = window.Clip(span);
       for (std::int64_t x = visible.first; x <= visible.last; ++x) {
         const bool border =
@@ -91,8 +91,7 @@ void PaintRegionWithOutline(Image& image, const Region& region, const Window& wi
 
 void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint radialEnd,
              int penWidth, std::uint32_t outline, std::uint32_t fill) {
-  if (box.left > box.right) std::swap(box.left, box.right);
-  if (box.top > box.bottom) std::swap(box.top, box.bottom);
+  box = OrderedCorners(box);
   if (box.left == box.right || box.top == box.bottom) return;
   const Window window{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, image.width),
                       std::min(box.bottom, image.height)};

@@ -157,14 +157,14 @@ class PieRegion {
     columns_ = MakeAxis({0, -2}, box.top, box.bottom, diameterY_, diameterX_);
   }
 
-  // The columns of the region in one row. The hint, if given, carries what the row before
-  // (or after) found and is updated for the next.
-  Spans Row(std::int64_t row, Hint* hint = nullptr) const {
+  // The columns of the region in one row. The hint carries what the row before (or after)
+  // found and is updated for the next.
+  Spans Row(std::int64_t row, Hint& hint) const {
     return Along(rows_, {1 - sumX_, sumY_ - 2 * row - 1}, true, hint);
   }
 
   // The rows of the region in one column, likewise.
-  Spans Column(std::int64_t column, Hint* hint = nullptr) const {
+  Spans Column(std::int64_t column, Hint& hint) const {
     return Along(columns_, {2 * column + 1 - sumX_, sumY_ - 1}, false, hint);
   }
 
@@ -240,14 +240,14 @@ class PieRegion {
   // The ellipse's pixels along the line: one span, symmetric about the centre. Its first
   // end is searched for from the hint, or else from an estimate by the ellipse equation,
   // on the exact test, so that it agrees pixel for pixel with it; the last is its mirror.
-  Span EllipseSpan(const Axis& axis, V q0, bool horizontal, const Hint* hint) const {
+  Span EllipseSpan(const Axis& axis, V q0, bool horizontal, const Hint& hint) const {
     const auto inside = [&](std::int64_t t) { return InEllipse(At(axis, q0, t)); };
     // The pixel nearest the centre is inside whenever any pixel of the line is, so the
     // search runs up to it; reaching the one after means the line misses the ellipse.
     const std::int64_t middle = FloorDiv<std::int64_t>(axis.mirror, 2);
     std::optional<std::int64_t> first;
-    if (hint && hint->valid) {
-      first = FindTurn(inside, axis.first, middle + 1, hint->ellipseFirst, HintSteps);
+    if (hint.valid) {
+      first = FindTurn(inside, axis.first, middle + 1, hint.ellipseFirst, HintSteps);
     }
     if (!first) {
       const double ratio = static_cast<double>(horizontal ? q0.y : q0.x) * axis.inverseAcross;
@@ -264,7 +264,7 @@ class PieRegion {
   // The indices t of the line where normal . (q0 + t step) = slope * t + offset >= 0: a
   // half-plane's pixels along it. The index where the test turns is searched for from the
   // hint, or else from a floating-point estimate, on the exact test.
-  Span HalfPlaneSpan(const Axis& axis, V q0, int k, Hint* hint) const {
+  Span HalfPlaneSpan(const Axis& axis, V q0, int k, Hint& hint) const {
     const Int slope = axis.slope[k];
     const Int offset = Dot(normals_[k], q0);
     if (slope == 0) {
@@ -274,8 +274,8 @@ class PieRegion {
     // outside when it is negative.
     const auto turned = [&](std::int64_t t) { return (slope * t + offset >= 0) == (slope > 0); };
     std::optional<std::int64_t> turn;
-    if (hint && hint->valid) {
-      turn = FindTurn(turned, axis.first, axis.last + 1, hint->turn[k], HintSteps);
+    if (hint.valid) {
+      turn = FindTurn(turned, axis.first, axis.last + 1, hint.turn[k], HintSteps);
     }
     if (!turn) {
       const double flip = -static_cast<double>(offset) * axis.inverseSlope[k];
@@ -283,15 +283,15 @@ class PieRegion {
       turn = FindTurn(turned, axis.first, axis.last + 1,
                       ClampToIndex(estimate, axis.first, axis.last + 1), Unbounded);
     }
-    if (hint) hint->turn[k] = *turn;
+    hint.turn[k] = *turn;
     return slope > 0 ? Span{*turn, axis.last} : Span{axis.first, *turn - 1};
   }
 
-  Spans Along(const Axis& axis, V q0, bool horizontal, Hint* hint) const {
+  Spans Along(const Axis& axis, V q0, bool horizontal, Hint& hint) const {
     Spans spans;
     const Span ellipse = EllipseSpan(axis, q0, horizontal, hint);
     if (ellipse.Empty()) {
-      if (hint) hint->valid = false;
+      hint.valid = false;
       return spans;
     }
     switch (sweep_) {
@@ -312,10 +312,8 @@ class PieRegion {
         spans.Add(Intersect(ellipse, HalfPlaneSpan(axis, q0, 1, hint)));
         break;
     }
-    if (hint) {
-      hint->valid = true;
-      hint->ellipseFirst = ellipse.first;
-    }
+    hint.valid = true;
+    hint.ellipseFirst = ellipse.first;
     return spans;
   }
 

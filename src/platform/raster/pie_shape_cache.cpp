@@ -25,7 +25,7 @@ std::shared_ptr<const PieShapeRowSpans> FindRows(const PieShape& shape) {
   auto rows = std::make_shared<PieShapeRowSpans>();
   rows->reserve(static_cast<std::size_t>(shape.height));
   pie_region::Hint hint;
-  for (int y = 0; y < shape.height; ++y) rows->push_back(region.Row(y, &hint));
+  for (int y = 0; y < shape.height; ++y) rows->push_back(region.Row(y, hint));
   return rows;
 }
 

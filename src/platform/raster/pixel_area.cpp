@@ -97,10 +97,6 @@ void PixelArea::MergeIn(const PixelRect& rect) {
   rects_.push_back(grown);
 }
 
-void PixelArea::Add(const PixelArea& other) {
-  for (const PixelRect& rect : other.rects_) Add(rect);
-}
-
 PixelArea PixelArea::ClippedTo(int width, int height) const {
   return Within(PixelRect{0, 0, width, height});
 }

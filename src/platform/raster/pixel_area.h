@@ -26,7 +26,6 @@ class PixelArea {
 
   // Adds the rectangle; an empty one adds nothing.
   void Add(const PixelRect& rect);
-  void Add(const PixelArea& other);
   void Clear() { rects_.clear(); }
   bool empty() const { return rects_.empty(); }
   // Not overlapping one another, none of them empty.

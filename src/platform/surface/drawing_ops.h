@@ -1,7 +1,7 @@
 // The drawing-surface toolkit's operations as the surface collects them: coordinates are
-// converted one by one to the nearest whole pixel, halves going to the even one, and
-// colours to the image's pixel format. Shared by the toolkit of every platform, so that a
-// frame is the same pixel for pixel wherever it is drawn.
+// converted one by one to the nearest whole pixel, halves going to the even one, the box's
+// corners then put in order (see box_corners.h), and colours to the image's pixel format. Shared by
+// the toolkit of every platform, so that a frame is the same pixel for pixel wherever it is drawn.
 #pragma once
 
 #include "platform/api/platform_types.h"

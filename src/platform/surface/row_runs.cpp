@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/raster/box_corners.h"
 #include "platform/raster/box_parts.h"
 
 namespace platform::surface {
@@ -33,9 +34,7 @@ std::optional<RowResolver> RowResolver::For(const DrawingList& list) {
   if (list.size() > RowRuns::MaxOperations) return std::nullopt;
   RowResolver resolver;
   for (const DrawingOp& op : list) {
-    raster::PixelRect box = op.box;
-    if (box.left > box.right) std::swap(box.left, box.right);
-    if (box.top > box.bottom) std::swap(box.top, box.bottom);
+    const raster::PixelRect box = raster::OrderedCorners(op.box);
     Prepared prepared{&op, box, {}, nullptr};
     if (op.kind != DrawingOp::Kind::Pie) {
       prepared.parts = raster::PartsOfBox(

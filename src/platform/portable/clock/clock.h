@@ -17,14 +17,10 @@ class Clock {
   virtual std::int64_t NowMs() = 0;
   // Blocks the calling thread for at least the given time.
   virtual void SleepMs(std::int64_t milliseconds) = 0;
-  // Nanoseconds since the same start. A clock that counts only milliseconds gives the
-  // start of the current one.
-  virtual std::int64_t NowNs() { return NowMs() * NanosecondsPerMillisecond; }
+  // Nanoseconds since the same start.
+  virtual std::int64_t NowNs() = 0;
   // Blocks the calling thread until the clock reads `deadlineNs` or later.
-  virtual void SleepUntilNs(std::int64_t deadlineNs) {
-    const std::int64_t left = deadlineNs - NowNs();
-    if (left > 0) SleepMs((left + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
-  }
+  virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
   // Blocks until the clock reads `deadlineNs`, or until the file descriptor has something
   // to read, whichever comes first. True if it returned for the descriptor. A clock that
   // cannot watch a descriptor sleeps to the deadline.

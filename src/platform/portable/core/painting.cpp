@@ -98,10 +98,6 @@ BOOL UpdateWindow(HWND window) {
 
 namespace platform::core {
 
-void InvalidateTree(HWND window) {
-  MarkWholeTree(window);
-}
-
 void InvalidateTree(HWND window, const raster::PixelRect& area) {
   MarkTree(window, area, false);
 }

@@ -6,10 +6,8 @@
 
 namespace platform::core {
 
-// Marks a window and everything in it for repainting, as after the display lost its pixels.
-void InvalidateTree(HWND window);
-// The same for the area of the window's client area that the display lost (client
-// coordinates), and for the parts of the children within it.
+// Marks the area of the window's client area that the display lost (client coordinates)
+// for repainting, and the parts of the children within it.
 void InvalidateTree(HWND window, const raster::PixelRect& area);
 // Marks the window for a repaint even if none of it is marked: the repaint still comes,
 // and finds nothing to draw unless something else marked a part.

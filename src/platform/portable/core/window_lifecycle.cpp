@@ -21,16 +21,6 @@ HWND GetParent(HWND window) {
   return record ? record->parent : 0;
 }
 
-HWND GetDlgItem(HWND dialog, int controlId) {
-  const WindowRecord* record = FindWindowRecord(dialog);
-  if (!record) return 0;
-  for (HWND child : record->children) {
-    const WindowRecord* control = FindWindowRecord(child);
-    if (control && control->controlId == controlId) return child;
-  }
-  return 0;
-}
-
 BOOL GetClientRect(HWND window, RECT* rect) {
   const WindowRecord* record = FindWindowRecord(window);
   if (!record) return FALSE;
