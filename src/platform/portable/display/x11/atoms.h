@@ -32,7 +32,8 @@ enum class AtomName {
   NetWmStateMaximizedHorz,
 };
 
-// How many atoms AtomName names.
+// How many atoms AtomName names: one past the last. An atom added after it without moving
+// this fails the size check of the table of names.
 constexpr std::size_t AtomCount = static_cast<std::size_t>(AtomName::NetWmStateMaximizedHorz) + 1;
 
 // The server's atom for each name; the X11 name each AtomName stands for is in atoms.cpp.

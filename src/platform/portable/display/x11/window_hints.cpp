@@ -87,6 +87,15 @@ void SetBehaviour(Display* display, const Atoms& atoms, Window window) {
               MotifDecorationBorder | MotifDecorationTitle | MotifDecorationMenu, 0, 0});
 }
 
+// The states the window's _NET_WM_STATE lists.
+std::vector<long> CurrentStates(Connection& connection, Window window) {
+  return ReadLongs(connection.display(), window, connection.atoms()[AtomName::NetWmState], XA_ATOM);
+}
+
+bool Lists(const std::vector<long>& states, Atom state) {
+  return std::find(states.begin(), states.end(), static_cast<long>(state)) != states.end();
+}
+
 }  // namespace
 
 void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
@@ -120,24 +129,20 @@ void SetSizeHints(Display* display, Window window, int clientWidth, int clientHe
 }
 
 bool InSizeState(Connection& connection, Window window) {
-  const Atoms& atoms = connection.atoms();
-  const std::vector<long> current =
-      ReadLongs(connection.display(), window, atoms[AtomName::NetWmState], XA_ATOM);
-  return std::any_of(std::begin(SizeStates), std::end(SizeStates), [&](AtomName state) {
-    return std::find(current.begin(), current.end(), static_cast<long>(atoms[state])) !=
-           current.end();
-  });
+  const std::vector<long> current = CurrentStates(connection, window);
+  return std::any_of(std::begin(SizeStates), std::end(SizeStates),
+                     [&](AtomName state) { return Lists(current, connection.atoms()[state]); });
 }
 
 void LeaveSizeStates(Connection& connection, Window window) {
-  const Atoms& atoms = connection.atoms();
-  const std::vector<long> current =
-      ReadLongs(connection.display(), window, atoms[AtomName::NetWmState], XA_ATOM);
+  const std::vector<long> current = CurrentStates(connection, window);
   for (AtomName state : SizeStates) {
-    const long stateAtom = static_cast<long>(atoms[state]);
-    if (std::find(current.begin(), current.end(), stateAtom) == current.end()) continue;
-    SendWindowManagerRequest(connection, window, AtomName::NetWmState,
-                             {NetWmStateRemove, stateAtom, 0, SourceApplication});
+    const Atom stateAtom = connection.atoms()[state];
+    if (!Lists(current, stateAtom)) continue;
+    // The action, the state, no second state, and who asks.
+    SendWindowManagerRequest(
+        connection, window, AtomName::NetWmState,
+        {NetWmStateRemove, static_cast<long>(stateAtom), 0, SourceApplication});
   }
 }
 
