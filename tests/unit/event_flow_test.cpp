@@ -413,7 +413,7 @@ TEST_F(ProgramRun, TraceRecorderHearsEveryTickPresentAndSleep) {
 TEST_F(ProgramRun, CentredOnTheWorkAreaCountingTheFrame) {
   platform::display::VirtualScreen screen;
   screen.workArea = {0, 0, 1280, 983};  // a panel reserves the bottom 41 rows
-  screen.frame = {1, 1, 23, 1};
+  screen.frame = {.left = 1, .top = 23, .right = 1, .bottom = 1};
   platform::UseDisplayBackend(std::make_unique<platform::display::MemoryBackend>(screen));
   auto* memory = static_cast<platform::display::MemoryBackend*>(platform::CurrentDisplay());
   const HWND window = CreateDialogWindow(0, "Quorvantel", -1, -1, 640, 480, WS_SYSMENU, 0);

@@ -4,6 +4,7 @@
 
 #include "platform/api/windowing.h"
 #include "platform/portable/core/window_table.h"
+#include "platform/toolkit/rect_conversion.h"
 
 using namespace platform::core;
 
@@ -85,8 +86,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return FALSE;
   record->needsPaint = true;
-  MarkPart(*record, rect ? PixelRect{rect->left, rect->top, rect->right, rect->bottom}
-                         : ClientArea(*record));
+  MarkPart(*record, rect ? platform::toolkit::PixelRectOf(*rect) : ClientArea(*record));
   return TRUE;
 }
 

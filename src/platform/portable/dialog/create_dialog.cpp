@@ -45,16 +45,16 @@ HWND CreateDialogWindow(HWND, const char* caption, int x, int y, int width, int 
   // real one once that is known.
   const display::FrameExtents frame = native->Frame();
   if (x == -1 && y == -1) {
-    const display::WorkArea area = display->PrimaryWorkArea();
+    const raster::PixelRect area = display->PrimaryWorkArea();
     const display::FramePlacement centred = [area, width,
                                              height](const display::FrameExtents& around) {
-      return display::FramePosition{
+      return raster::PixelPoint{
           toolkit::CentredStart(area.left, area.right, width + around.left + around.right),
           toolkit::CentredStart(area.top, area.bottom, height + around.top + around.bottom)};
     };
-    const display::FramePosition start = centred(frame);
-    x = start.left;
-    y = start.top;
+    const raster::PixelPoint start = centred(frame);
+    x = start.x;
+    y = start.y;
     native->PlaceFrame(centred);
   } else {
     native->MoveFrameTo(x, y);

@@ -15,32 +15,21 @@
 
 namespace platform::display {
 
-// The part of the screen that windows may use (the desktop less panels and docks), in
-// screen pixels; right and bottom excluded.
-struct WorkArea {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
 // How far the desktop's frame (title bar, borders) reaches out from each side of the
-// client area.
+// client area, in pixels. Four widths in the order of a rectangle's sides, but not a
+// rectangle: right and bottom are how far the frame reaches past the client area's right
+// and bottom edges, not coordinates.
 struct FrameExtents {
   int left = 0;
+  int top = 0;
   int right = 0;
-  int top = 0;
   int bottom = 0;
+  friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
 
-// Where the outer top-left corner of a window's frame goes, on the screen.
-struct FramePosition {
-  int left = 0;
-  int top = 0;
-};
-
-// Where a window goes for a frame of the given extents (centred on the work area, say).
-using FramePlacement = std::function<FramePosition(const FrameExtents& frame)>;
+// Where a window goes for a frame of the given extents (centred on the work area, say):
+// the screen position of the frame's outer top-left corner.
+using FramePlacement = std::function<raster::PixelPoint(const FrameExtents& frame)>;
 
 enum class NativeEventKind {
   KeyPressed,      // virtualKey, altHeld
@@ -90,8 +79,8 @@ class NativeWindow {
   // desktop that tells the frame only once the window is on the screen gets the request
   // again, once, for the real frame.
   virtual void PlaceFrame(const FramePlacement& place) {
-    const FramePosition position = place(Frame());
-    MoveFrameTo(position.left, position.top);
+    const raster::PixelPoint position = place(Frame());
+    MoveFrameTo(position.x, position.y);
   }
   // Makes the window visible and gives it the input focus.
   virtual void Show() = 0;
@@ -119,8 +108,9 @@ class DisplayBackend {
   // display and the reason.
   virtual std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                        int clientHeight, std::string* error) = 0;
-  // The work area of the primary monitor.
-  virtual WorkArea PrimaryWorkArea() = 0;
+  // The work area of the primary monitor: the part of the screen that windows may use
+  // (the desktop less panels and docks), in screen pixels.
+  virtual raster::PixelRect PrimaryWorkArea() = 0;
   // Hands every event that has arrived to the sink, in order, without blocking.
   virtual void PollEvents(EventSink& sink) = 0;
   // Blocks the thread until `clock` reads `deadlineNs`, keeping the picture: a part of a

@@ -16,8 +16,8 @@ namespace platform::display {
 struct VirtualScreen {
   int width = 1280;
   int height = 1024;
-  WorkArea workArea{0, 0, 1280, 1024};
-  FrameExtents frame{0, 0, 0, 0};
+  raster::PixelRect workArea{0, 0, 1280, 1024};
+  FrameExtents frame;
   raster::PixelFormat format;
 };
 
@@ -65,7 +65,7 @@ class MemoryBackend final : public DisplayBackend {
 
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                int clientHeight, std::string* error) override;
-  WorkArea PrimaryWorkArea() override { return screen_.workArea; }
+  raster::PixelRect PrimaryWorkArea() override { return screen_.workArea; }
   void PollEvents(EventSink& sink) override;
 
  private:

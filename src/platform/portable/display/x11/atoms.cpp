@@ -1,35 +1,56 @@
 #include "platform/portable/display/x11/atoms.h"
 
-#include <array>
 #include <iterator>
 
 namespace platform::display::x11 {
+namespace {
+
+struct NamedAtom {
+  AtomName name;
+  const char* text;
+};
+
+// Each atom's entry sits at the index of its AtomName.
+constexpr NamedAtom Table[] = {
+    {AtomName::WmProtocols, "WM_PROTOCOLS"},
+    {AtomName::WmDeleteWindow, "WM_DELETE_WINDOW"},
+    {AtomName::Utf8String, "UTF8_STRING"},
+    {AtomName::NetWmName, "_NET_WM_NAME"},
+    {AtomName::NetWmPid, "_NET_WM_PID"},
+    {AtomName::NetWmWindowType, "_NET_WM_WINDOW_TYPE"},
+    {AtomName::NetWmWindowTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+    {AtomName::MotifWmHints, "_MOTIF_WM_HINTS"},
+    {AtomName::NetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+    {AtomName::NetRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS"},
+    {AtomName::NetFrameExtents, "_NET_FRAME_EXTENTS"},
+    {AtomName::NetWorkarea, "_NET_WORKAREA"},
+    {AtomName::NetCurrentDesktop, "_NET_CURRENT_DESKTOP"},
+    {AtomName::NetActiveWindow, "_NET_ACTIVE_WINDOW"},
+    {AtomName::NetWmUserTime, "_NET_WM_USER_TIME"},
+    {AtomName::NetWmState, "_NET_WM_STATE"},
+    {AtomName::NetWmStateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
+    {AtomName::NetWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
+    {AtomName::NetWmStateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
+};
+
+constexpr bool EachAtItsOwnIndex() {
+  for (std::size_t i = 0; i < std::size(Table); ++i) {
+    if (Table[i].name != static_cast<AtomName>(i)) return false;
+  }
+  return true;
+}
+
+static_assert(std::size(Table) == AtomCount, "one name for each atom");
+static_assert(EachAtItsOwnIndex(), "the table lists the atoms in the order of AtomName");
+
+}  // namespace
 
 Atoms Atoms::Intern(Display* display) {
-  // The order of the names is the order of the members.
-  std::array names{
-      "WM_PROTOCOLS",
-      "WM_DELETE_WINDOW",
-      "UTF8_STRING",
-      "_NET_WM_NAME",
-      "_NET_WM_PID",
-      "_NET_WM_WINDOW_TYPE",
-      "_NET_WM_WINDOW_TYPE_NORMAL",
-      "_MOTIF_WM_HINTS",
-      "_NET_SUPPORTING_WM_CHECK",
-      "_NET_REQUEST_FRAME_EXTENTS",
-      "_NET_FRAME_EXTENTS",
-      "_NET_WORKAREA",
-      "_NET_CURRENT_DESKTOP",
-      "_NET_ACTIVE_WINDOW",
-      "_NET_WM_USER_TIME",
-  };
-  std::array<Atom, std::size(names)> atoms{};
-  XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
-               atoms.data());
-  static_assert(sizeof(Atoms) == sizeof atoms, "one name for each member");
-  return Atoms{atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5],  atoms[6], atoms[7],
-               atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13], atoms[14]};
+  std::array<char*, AtomCount> texts{};
+  for (std::size_t i = 0; i < AtomCount; ++i) texts[i] = const_cast<char*>(Table[i].text);
+  Atoms atoms;
+  XInternAtoms(display, texts.data(), static_cast<int>(AtomCount), False, atoms.atoms_.data());
+  return atoms;
 }
 
 }  // namespace platform::display::x11

@@ -1,28 +1,50 @@
-// The atoms the backend uses, fetched from the server in one round trip.
+// The atoms the backend uses, named by an enum and fetched from the server in one round
+// trip when the connection opens.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <array>
+#include <cstddef>
+
 namespace platform::display::x11 {
 
-struct Atoms {
-  Atom wmProtocols;
-  Atom wmDeleteWindow;
-  Atom utf8String;
-  Atom netWmName;
-  Atom netWmPid;
-  Atom netWmWindowType;
-  Atom netWmWindowTypeNormal;
-  Atom motifWmHints;
-  Atom netSupportingWmCheck;
-  Atom netRequestFrameExtents;
-  Atom netFrameExtents;
-  Atom netWorkarea;
-  Atom netCurrentDesktop;
-  Atom netActiveWindow;
-  Atom netWmUserTime;
+enum class AtomName {
+  WmProtocols,
+  WmDeleteWindow,
+  Utf8String,
+  NetWmName,
+  NetWmPid,
+  NetWmWindowType,
+  NetWmWindowTypeNormal,
+  MotifWmHints,
+  NetSupportingWmCheck,
+  NetRequestFrameExtents,
+  NetFrameExtents,
+  NetWorkarea,
+  NetCurrentDesktop,
+  NetActiveWindow,
+  NetWmUserTime,
+  // _NET_WM_STATE and the states of it that take a window off its own size and frame.
+  NetWmState,
+  NetWmStateFullscreen,
+  NetWmStateMaximizedVert,
+  NetWmStateMaximizedHorz,
+};
 
+// How many atoms AtomName names: one past the last. An atom added after it without moving
+// this fails the size check of the table of names.
+constexpr std::size_t AtomCount = static_cast<std::size_t>(AtomName::NetWmStateMaximizedHorz) + 1;
+
+// The server's atom for each name; the X11 name each AtomName stands for is in atoms.cpp.
+class Atoms {
+ public:
   static Atoms Intern(Display* display);
+
+  Atom operator[](AtomName name) const { return atoms_[static_cast<std::size_t>(name)]; }
+
+ private:
+  std::array<Atom, AtomCount> atoms_{};
 };
 
 }  // namespace platform::display::x11

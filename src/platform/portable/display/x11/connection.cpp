@@ -66,7 +66,7 @@ Connection::~Connection() {
 
 bool Connection::WindowManagerRunning() {
   const std::vector<long> check =
-      ReadLongs(display_, root(), atoms_.netSupportingWmCheck, XA_WINDOW);
+      ReadLongs(display_, root(), atoms_[AtomName::NetSupportingWmCheck], XA_WINDOW);
   if (check.size() != 1) return false;
   // A window manager that has gone away may leave the property behind.
   ErrorTrap trap(display_);

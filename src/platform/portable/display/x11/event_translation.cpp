@@ -29,8 +29,9 @@ std::optional<NativeEvent> TranslateEvent(const XEvent& event, const Atoms& atom
     case KeyRelease:
       return KeyEvent(event.xkey, NativeEventKind::KeyReleased);
     case ClientMessage:
-      if (event.xclient.message_type == atoms.wmProtocols && event.xclient.format == 32 &&
-          static_cast<Atom>(event.xclient.data.l[0]) == atoms.wmDeleteWindow) {
+      if (event.xclient.message_type == atoms[AtomName::WmProtocols] &&
+          event.xclient.format == 32 &&
+          static_cast<Atom>(event.xclient.data.l[0]) == atoms[AtomName::WmDeleteWindow]) {
         return NativeEvent{NativeEventKind::CloseRequested};
       }
       return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "platform/portable/display/x11/errors.h"
 #include "platform/portable/display/x11/properties.h"
+#include "platform/portable/display/x11/window_manager_messages.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -26,22 +27,18 @@ std::optional<Window> OutermostAncestor(Display* display, Window window) {
 }  // namespace
 
 std::optional<FrameExtents> ReadFrameExtents(Connection& connection, Window window) {
-  const std::vector<long> sides =
-      ReadLongs(connection.display(), window, connection.atoms().netFrameExtents, XA_CARDINAL);
+  const std::vector<long> sides = ReadLongs(
+      connection.display(), window, connection.atoms()[AtomName::NetFrameExtents], XA_CARDINAL);
   if (sides.size() != 4) return std::nullopt;
   // The property lists left, right, top, bottom.
-  return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
-                      static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+  return FrameExtents{.left = static_cast<int>(sides[0]),
+                      .top = static_cast<int>(sides[2]),
+                      .right = static_cast<int>(sides[1]),
+                      .bottom = static_cast<int>(sides[3])};
 }
 
 void RequestFrameExtents(Connection& connection, Window window) {
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = window;
-  request.xclient.message_type = connection.atoms().netRequestFrameExtents;
-  request.xclient.format = 32;
-  XSendEvent(connection.display(), connection.root(), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  SendWindowManagerRequest(connection, window, AtomName::NetRequestFrameExtents);
 }
 
 bool InFrameWindow(Connection& connection, Window window) {
@@ -74,8 +71,10 @@ std::optional<FrameExtents> MeasureFrameWindow(Connection& connection, Window wi
   const int outerTop = outer.y;
   const int outerRight = outer.x + outer.width + 2 * outer.border_width;
   const int outerBottom = outer.y + outer.height + 2 * outer.border_width;
-  const FrameExtents measured{clientLeft - outerLeft, outerRight - (clientLeft + client.width),
-                              clientTop - outerTop, outerBottom - (clientTop + client.height)};
+  const FrameExtents measured{.left = clientLeft - outerLeft,
+                              .top = clientTop - outerTop,
+                              .right = outerRight - (clientLeft + client.width),
+                              .bottom = outerBottom - (clientTop + client.height)};
   // A frame window that does not hold the whole window yet is still being built.
   if (measured.left < 0 || measured.right < 0 || measured.top < 0 || measured.bottom < 0) {
     return std::nullopt;

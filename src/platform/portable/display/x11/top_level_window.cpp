@@ -7,6 +7,8 @@
 #include "platform/portable/display/x11/frame_extents.h"
 #include "platform/portable/display/x11/images.h"
 #include "platform/portable/display/x11/properties.h"
+#include "platform/portable/display/x11/window_hints.h"
+#include "platform/portable/display/x11/window_manager_messages.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -24,9 +26,6 @@ constexpr std::chrono::milliseconds FrameTellTimeout{250};
 
 constexpr long EventsWanted = KeyPressMask | KeyReleaseMask | ExposureMask | FocusChangeMask |
                               StructureNotifyMask | PropertyChangeMask;
-
-// _NET_ACTIVE_WINDOW's source indication for a request from an application.
-constexpr long SourceApplication = 1;
 
 Window CreateWindow(const Connection& connection, int width, int height) {
   XSetWindowAttributes attributes{};
@@ -56,7 +55,6 @@ TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, const std
     : connection_(std::move(connection)),
       window_(CreateWindow(*connection_, clientWidth, clientHeight)),
       gc_(XCreateGC(connection_->display(), window_, 0, nullptr)),
-      sizeStates_(SizeStates::Intern(connection_->display())),
       clientWidth_(clientWidth),
       clientHeight_(clientHeight) {
   Display* display = connection_->display();
@@ -91,7 +89,7 @@ void TopLevelWindow::MoveFrameTo(int left, int top) {
   Display* display = connection_->display();
   // With north-west gravity the window manager puts the frame's outer corner where the
   // window asks to be; without one there is no frame and the client itself goes there.
-  SetSizeHints(display, window_, clientWidth_, clientHeight_, FramePosition{left, top});
+  SetSizeHints(display, window_, clientWidth_, clientHeight_, raster::PixelPoint{left, top});
   XMoveWindow(display, window_, left, top);
   XFlush(display);
 }
@@ -99,18 +97,15 @@ void TopLevelWindow::MoveFrameTo(int left, int top) {
 void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
   placement_ = place;
   placedFor_ = Frame();
-  const FramePosition position = placement_(placedFor_);
-  MoveFrameTo(position.left, position.top);
+  const raster::PixelPoint position = placement_(placedFor_);
+  MoveFrameTo(position.x, position.y);
 }
 
 void TopLevelWindow::PlaceForFrame(const FrameExtents& frame) {
-  if (!placement_ || (frame.left == placedFor_.left && frame.right == placedFor_.right &&
-                      frame.top == placedFor_.top && frame.bottom == placedFor_.bottom)) {
-    return;
-  }
+  if (!placement_ || frame == placedFor_) return;
   placedFor_ = frame;
-  const FramePosition position = placement_(frame);
-  MoveFrameTo(position.left, position.top);
+  const raster::PixelPoint position = placement_(frame);
+  MoveFrameTo(position.x, position.y);
 }
 
 void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
@@ -129,7 +124,7 @@ void TopLevelWindow::Show() {
   // The time the window appears at, as the window manager's focus rules want it.
   const Time shownAt = LearnServerTime();
   if (shownAt != CurrentTime) {
-    WriteLongs(display, window_, connection_->atoms().netWmUserTime, XA_CARDINAL,
+    WriteLongs(display, window_, connection_->atoms()[AtomName::NetWmUserTime], XA_CARDINAL,
                {static_cast<long>(shownAt)});
   }
   XMapRaised(display, window_);
@@ -164,12 +159,12 @@ void TopLevelWindow::LearnFrameOnceShown() {
 
 Time TopLevelWindow::LearnServerTime() {
   Display* display = connection_->display();
-  const Atom property = connection_->atoms().netWmName;
+  const Atom property = connection_->atoms()[AtomName::NetWmName];
   // Appending nothing changes nothing, but the server still reports the change, with its
   // time.
   const unsigned char nothing[1] = {0};
-  XChangeProperty(display, window_, property, connection_->atoms().utf8String, 8, PropModeAppend,
-                  nothing, 0);
+  XChangeProperty(display, window_, property, connection_->atoms()[AtomName::Utf8String], 8,
+                  PropModeAppend, nothing, 0);
   const auto change = [this, property](const XEvent& event) {
     return event.type == PropertyNotify && event.xproperty.window == window_ &&
            event.xproperty.atom == property;
@@ -182,15 +177,8 @@ Time TopLevelWindow::LearnServerTime() {
 void TopLevelWindow::Activate(Time time) {
   Display* display = connection_->display();
   if (connection_->WindowManagerRunning()) {
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window_;
-    request.xclient.message_type = connection_->atoms().netActiveWindow;
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = SourceApplication;
-    request.xclient.data.l[1] = static_cast<long>(time);
-    XSendEvent(display, connection_->root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    SendWindowManagerRequest(*connection_, window_, AtomName::NetActiveWindow,
+                             {SourceApplication, static_cast<long>(time)});
   }
   // The window may vanish again before the server sees this; that is no failure.
   ErrorTrap trap(display);
@@ -221,7 +209,7 @@ void TopLevelWindow::KeepClientSize(const XConfigureEvent& configure) {
   // Full screen or maximised, the window is being handed back already, and the window
   // manager gives it back its own size; a size asked for meanwhile would be taken for the
   // size to return to.
-  if (InSizeState(connection_->display(), window_, sizeStates_)) return;
+  if (InSizeState(*connection_, window_)) return;
   XResizeWindow(connection_->display(), window_, static_cast<unsigned>(clientWidth_),
                 static_cast<unsigned>(clientHeight_));
   XFlush(connection_->display());
@@ -240,7 +228,7 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
   }
   // A frame the window manager tells after the window was shown places it once more.
   if (event.type == PropertyNotify &&
-      event.xproperty.atom == connection_->atoms().netFrameExtents &&
+      event.xproperty.atom == connection_->atoms()[AtomName::NetFrameExtents] &&
       event.xproperty.state == PropertyNewValue && shown_) {
     if (std::optional<FrameExtents> frame = ReadFrameExtents(*connection_, window_)) {
       LearnFrame(*frame);
@@ -249,9 +237,10 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
   }
   // The window keeps its size and frame: a full-screen or maximised state that the window
   // manager grants someone's request for is handed straight back.
-  if (event.type == PropertyNotify && event.xproperty.atom == sizeStates_.netWmState &&
+  if (event.type == PropertyNotify &&
+      event.xproperty.atom == connection_->atoms()[AtomName::NetWmState] &&
       event.xproperty.state == PropertyNewValue) {
-    LeaveSizeStates(connection_->display(), connection_->root(), window_, sizeStates_);
+    LeaveSizeStates(*connection_, window_);
     XFlush(connection_->display());
     return std::nullopt;
   }

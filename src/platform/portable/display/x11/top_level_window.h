@@ -9,7 +9,6 @@
 
 #include "platform/portable/display/display_backend.h"
 #include "platform/portable/display/x11/connection.h"
-#include "platform/portable/display/x11/window_hints.h"
 
 namespace platform::display::x11 {
 
@@ -55,7 +54,6 @@ class TopLevelWindow : public NativeWindow {
   std::shared_ptr<Connection> connection_;
   Window window_;
   GC gc_;
-  SizeStates sizeStates_;
   int clientWidth_;
   int clientHeight_;
   bool frameRequested_ = false;

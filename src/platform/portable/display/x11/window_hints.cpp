@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <iterator>
 #include <vector>
 
 #include "platform/portable/display/x11/properties.h"
 #include "platform/portable/display/x11/window_icon.h"
+#include "platform/portable/display/x11/window_manager_messages.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -25,9 +25,13 @@ constexpr long MotifDecorationBorder = 1L << 1;
 constexpr long MotifDecorationTitle = 1L << 3;
 constexpr long MotifDecorationMenu = 1L << 4;
 
-// _NET_WM_STATE requests: the action, and who asks.
+// The action of a _NET_WM_STATE request that takes a state away.
 constexpr long NetWmStateRemove = 0;
-constexpr long SourceApplication = 1;
+
+// The states that take a window off its own size and frame.
+constexpr AtomName SizeStates[] = {AtomName::NetWmStateFullscreen,
+                                   AtomName::NetWmStateMaximizedVert,
+                                   AtomName::NetWmStateMaximizedHorz};
 
 void SetText(Display* display, Window window, Atom property, Atom type, const std::string& text) {
   XChangeProperty(display, window, property, type, 8, PropModeReplace,
@@ -39,7 +43,7 @@ void SetText(Display* display, Window window, Atom property, Atom type, const st
 // _NET_WM_NAME, which window managers prefer.
 void SetCaption(Display* display, const Atoms& atoms, Window window, const std::string& caption) {
   SetText(display, window, XA_WM_NAME, XA_STRING, caption);
-  SetText(display, window, atoms.netWmName, atoms.utf8String, caption);
+  SetText(display, window, atoms[AtomName::NetWmName], atoms[AtomName::Utf8String], caption);
 }
 
 void SetClassAndOwner(Display* display, const Atoms& atoms, Window window) {
@@ -56,15 +60,16 @@ void SetClassAndOwner(Display* display, const Atoms& atoms, Window window) {
     host[HOST_NAME_MAX] = '\0';
     SetText(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, host);
   }
-  WriteLongs(display, window, atoms.netWmPid, XA_CARDINAL, {static_cast<long>(getpid())});
+  WriteLongs(display, window, atoms[AtomName::NetWmPid], XA_CARDINAL,
+             {static_cast<long>(getpid())});
 }
 
 void SetBehaviour(Display* display, const Atoms& atoms, Window window) {
-  WriteLongs(display, window, atoms.netWmWindowType, XA_ATOM,
-             {static_cast<long>(atoms.netWmWindowTypeNormal)});
+  WriteLongs(display, window, atoms[AtomName::NetWmWindowType], XA_ATOM,
+             {static_cast<long>(atoms[AtomName::NetWmWindowTypeNormal])});
 
   // The close box sends WM_DELETE_WINDOW instead of killing the connection.
-  Atom protocols[] = {atoms.wmDeleteWindow};
+  Atom protocols[] = {atoms[AtomName::WmDeleteWindow]};
   XSetWMProtocols(display, window, protocols, 1);
 
   // The window takes the keyboard focus when it is given it.
@@ -77,9 +82,18 @@ void SetBehaviour(Display* display, const Atoms& atoms, Window window) {
   // A plain border and a caption with the window menu and a close box, and moving and
   // closing only: no minimise or maximise box and no resize border. Without the border
   // some window managers draw no frame at all, not even the caption.
-  WriteLongs(display, window, atoms.motifWmHints, atoms.motifWmHints,
+  WriteLongs(display, window, atoms[AtomName::MotifWmHints], atoms[AtomName::MotifWmHints],
              {MotifHintsFunctions | MotifHintsDecorations, MotifFunctionMove | MotifFunctionClose,
               MotifDecorationBorder | MotifDecorationTitle | MotifDecorationMenu, 0, 0});
+}
+
+// The states the window's _NET_WM_STATE lists.
+std::vector<long> CurrentStates(Connection& connection, Window window) {
+  return ReadLongs(connection.display(), window, connection.atoms()[AtomName::NetWmState], XA_ATOM);
+}
+
+bool Lists(const std::vector<long>& states, Atom state) {
+  return std::find(states.begin(), states.end(), static_cast<long>(state)) != states.end();
 }
 
 }  // namespace
@@ -94,7 +108,7 @@ void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
 }
 
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,
-                  std::optional<FramePosition> position) {
+                  std::optional<raster::PixelPoint> position) {
   XSizeHints hints{};
   hints.flags = PMinSize | PMaxSize | PBaseSize | PWinGravity;
   hints.min_width = hints.max_width = hints.base_width = clientWidth;
@@ -106,49 +120,29 @@ void SetSizeHints(Display* display, Window window, int clientWidth, int clientHe
     // USPosition: the window manager must not place the window by itself.
     hints.flags |= USPosition | PPosition;
     // Obsolete fields, but some window managers still read the position from them.
-    hints.x = position->left;
-    hints.y = position->top;
+    hints.x = position->x;
+    hints.y = position->y;
     hints.width = clientWidth;
     hints.height = clientHeight;
   }
   XSetWMNormalHints(display, window, &hints);
 }
 
-SizeStates SizeStates::Intern(Display* display) {
-  // The order of the names is the order of the members.
-  std::array names{"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
-                   "_NET_WM_STATE_MAXIMIZED_HORZ"};
-  std::array<Atom, std::size(names)> atoms{};
-  XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
-               atoms.data());
-  static_assert(sizeof(SizeStates) == sizeof atoms, "one name for each member");
-  return SizeStates{atoms[0], atoms[1], atoms[2], atoms[3]};
+bool InSizeState(Connection& connection, Window window) {
+  const std::vector<long> current = CurrentStates(connection, window);
+  return std::any_of(std::begin(SizeStates), std::end(SizeStates),
+                     [&](AtomName state) { return Lists(current, connection.atoms()[state]); });
 }
 
-bool InSizeState(Display* display, Window window, const SizeStates& states) {
-  const std::vector<long> current = ReadLongs(display, window, states.netWmState, XA_ATOM);
-  return std::any_of(current.begin(), current.end(), [&states](long state) {
-    return state == static_cast<long>(states.fullscreen) ||
-           state == static_cast<long>(states.maximizedVert) ||
-           state == static_cast<long>(states.maximizedHorz);
-  });
-}
-
-void LeaveSizeStates(Display* display, Window root, Window window, const SizeStates& states) {
-  const std::vector<long> current = ReadLongs(display, window, states.netWmState, XA_ATOM);
-  for (Atom state : {states.fullscreen, states.maximizedVert, states.maximizedHorz}) {
-    if (std::find(current.begin(), current.end(), static_cast<long>(state)) == current.end()) {
-      continue;
-    }
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = states.netWmState;
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = NetWmStateRemove;
-    request.xclient.data.l[1] = static_cast<long>(state);
-    request.xclient.data.l[3] = SourceApplication;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+void LeaveSizeStates(Connection& connection, Window window) {
+  const std::vector<long> current = CurrentStates(connection, window);
+  for (AtomName state : SizeStates) {
+    const Atom stateAtom = connection.atoms()[state];
+    if (!Lists(current, stateAtom)) continue;
+    // The action, the state, no second state, and who asks.
+    SendWindowManagerRequest(
+        connection, window, AtomName::NetWmState,
+        {NetWmStateRemove, static_cast<long>(stateAtom), 0, SourceApplication});
   }
 }
 

@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/portable/display/display_backend.h"
 #include "platform/portable/display/x11/atoms.h"
+#include "platform/portable/display/x11/connection.h"
+#include "platform/raster/image.h"
 
 namespace platform::display::x11 {
 
@@ -19,25 +20,15 @@ void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
 // WM_NORMAL_HINTS: the client area cannot be resized, and once the program has placed
 // the window, its position is where the outer top-left corner of the frame goes.
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,
-                  std::optional<FramePosition> position);
+                  std::optional<raster::PixelPoint> position);
 
-// The states of _NET_WM_STATE that take a window off its own size and frame: full screen
-// and maximised either way.
-struct SizeStates {
-  Atom netWmState;
-  Atom fullscreen;
-  Atom maximizedVert;
-  Atom maximizedHorz;
-
-  static SizeStates Intern(Display* display);
-};
-
-// Whether the window's _NET_WM_STATE lists one of those states.
-bool InSizeState(Display* display, Window window, const SizeStates& states);
+// Whether the window's _NET_WM_STATE lists one of the states that take a window off its
+// own size and frame: full screen and maximised either way.
+bool InSizeState(Connection& connection, Window window);
 
 // Asks the window manager to take the window out of any of those states that its
 // _NET_WM_STATE lists. Some window managers make any normal window full-screen when asked,
 // fixed size or not: it then loses its frame and moves to the corner of the screen.
-void LeaveSizeStates(Display* display, Window root, Window window, const SizeStates& states);
+void LeaveSizeStates(Connection& connection, Window window);
 
 }  // namespace platform::display::x11

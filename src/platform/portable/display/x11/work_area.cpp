@@ -3,19 +3,21 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <algorithm>
 #include <optional>
 
 #include "platform/portable/display/x11/properties.h"
+#include "platform/raster/pixel_area.h"
 
 namespace platform::display::x11 {
 namespace {
 
+using raster::PixelRect;
+
 // The monitor RandR marks as primary, else its first; the whole screen without RandR.
-WorkArea PrimaryMonitor(Connection& connection) {
+PixelRect PrimaryMonitor(Connection& connection) {
   Display* display = connection.display();
-  const WorkArea wholeScreen{0, 0, DisplayWidth(display, connection.screen()),
-                             DisplayHeight(display, connection.screen())};
+  const PixelRect wholeScreen{0, 0, DisplayWidth(display, connection.screen()),
+                              DisplayHeight(display, connection.screen())};
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
@@ -38,43 +40,41 @@ WorkArea PrimaryMonitor(Connection& connection) {
       break;
     }
   }
-  const WorkArea monitor{chosen->x, chosen->y, chosen->x + chosen->width,
-                         chosen->y + chosen->height};
+  const PixelRect monitor{chosen->x, chosen->y, chosen->x + chosen->width,
+                          chosen->y + chosen->height};
   XRRFreeMonitors(monitors);
   return monitor;
 }
 
 // The desktop's work area: the entry of the current desktop, else the first.
-std::optional<WorkArea> DesktopWorkArea(Connection& connection) {
+std::optional<PixelRect> DesktopWorkArea(Connection& connection) {
   Display* display = connection.display();
   const Atoms& atoms = connection.atoms();
   const std::vector<long> areas =
-      ReadLongs(display, connection.root(), atoms.netWorkarea, XA_CARDINAL);
+      ReadLongs(display, connection.root(), atoms[AtomName::NetWorkarea], XA_CARDINAL);
   if (areas.size() < 4) return std::nullopt;
   std::size_t desktop = 0;
   const std::vector<long> current =
-      ReadLongs(display, connection.root(), atoms.netCurrentDesktop, XA_CARDINAL);
+      ReadLongs(display, connection.root(), atoms[AtomName::NetCurrentDesktop], XA_CARDINAL);
   if (current.size() == 1 && current[0] >= 0 &&
       (static_cast<std::size_t>(current[0]) + 1) * 4 <= areas.size()) {
     desktop = static_cast<std::size_t>(current[0]);
   }
   // Each entry is x, y, width, height.
   const long* area = &areas[desktop * 4];
-  return WorkArea{static_cast<int>(area[0]), static_cast<int>(area[1]),
-                  static_cast<int>(area[0] + area[2]), static_cast<int>(area[1] + area[3])};
+  return PixelRect{static_cast<int>(area[0]), static_cast<int>(area[1]),
+                   static_cast<int>(area[0] + area[2]), static_cast<int>(area[1] + area[3])};
 }
 
 }  // namespace
 
-WorkArea ReadPrimaryWorkArea(Connection& connection) {
-  const WorkArea monitor = PrimaryMonitor(connection);
-  const std::optional<WorkArea> desktop = DesktopWorkArea(connection);
+PixelRect ReadPrimaryWorkArea(Connection& connection) {
+  const PixelRect monitor = PrimaryMonitor(connection);
+  const std::optional<PixelRect> desktop = DesktopWorkArea(connection);
   if (!desktop) return monitor;
-  const WorkArea common{std::max(monitor.left, desktop->left), std::max(monitor.top, desktop->top),
-                        std::min(monitor.right, desktop->right),
-                        std::min(monitor.bottom, desktop->bottom)};
+  const PixelRect common = raster::Intersection(monitor, *desktop);
   // A work area that lies off the primary monitor says nothing about it.
-  if (common.left >= common.right || common.top >= common.bottom) return monitor;
+  if (raster::IsEmpty(common)) return monitor;
   return common;
 }
 

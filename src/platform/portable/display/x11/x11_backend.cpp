@@ -26,7 +26,7 @@ class X11Backend final : public DisplayBackend {
                                                     clientHeight);
   }
 
-  WorkArea PrimaryWorkArea() override { return x11::ReadPrimaryWorkArea(*connection_); }
+  raster::PixelRect PrimaryWorkArea() override { return x11::ReadPrimaryWorkArea(*connection_); }
 
   void PollEvents(EventSink& sink) override {
     Display* display = connection_->display();
