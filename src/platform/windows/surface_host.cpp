@@ -3,7 +3,7 @@
 // on every other platform; the control's repaint copies it to the screen.
 #include "platform/surface/surface_host.h"
 
-#include "platform/toolkit/rect_conversion.h"
+#include "platform/raster/rect_conversion.h"
 #include "platform/windows/dialog_state.h"
 
 namespace platform::surface {
@@ -28,7 +28,7 @@ void RepaintHostedSurface(HWND window, int controlId) {
   // nothing changed (an internal paint), and copies nothing then.
   if (windows::Surface* surface = windows::FindSurface(window, controlId)) {
     for (const raster::PixelRect& rect : surface->drawing.unshown.rects()) {
-      const RECT changed = toolkit::RectOf(rect);
+      const RECT changed = raster::RectOf(rect);
       InvalidateRect(control, &changed, FALSE);
     }
     surface->drawing.unshown.Clear();

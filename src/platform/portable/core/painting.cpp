@@ -4,7 +4,7 @@
 
 #include "platform/api/windowing.h"
 #include "platform/portable/core/window_table.h"
-#include "platform/toolkit/rect_conversion.h"
+#include "platform/raster/rect_conversion.h"
 
 using namespace platform::core;
 
@@ -86,7 +86,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return FALSE;
   record->needsPaint = true;
-  MarkPart(*record, rect ? platform::toolkit::PixelRectOf(*rect) : ClientArea(*record));
+  MarkPart(*record, rect ? platform::raster::PixelRectOf(*rect) : ClientArea(*record));
   return TRUE;
 }
 

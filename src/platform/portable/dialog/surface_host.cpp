@@ -5,7 +5,7 @@
 #include "platform/api/windowing.h"
 #include "platform/portable/core/painting.h"
 #include "platform/portable/dialog/dialog_state.h"
-#include "platform/toolkit/rect_conversion.h"
+#include "platform/raster/rect_conversion.h"
 
 namespace platform::surface {
 
@@ -29,7 +29,7 @@ void RepaintHostedSurface(HWND window, int controlId) {
   // Only what changed since the image last went to the screen is marked, so only that is
   // sent; the repaint comes even when nothing changed, and sends nothing then.
   for (const raster::PixelRect& rect : surface->drawing.unshown.rects()) {
-    const RECT changed = toolkit::RectOf(rect);
+    const RECT changed = raster::RectOf(rect);
     InvalidateRect(control, &changed, FALSE);
   }
   surface->drawing.unshown.Clear();

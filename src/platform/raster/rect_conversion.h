@@ -5,14 +5,14 @@
 #include "platform/api/platform_types.h"
 #include "platform/raster/image.h"
 
-namespace platform::toolkit {
+namespace platform::raster {
 
-inline raster::PixelRect PixelRectOf(const RECT& rect) {
+inline PixelRect PixelRectOf(const RECT& rect) {
   return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-inline RECT RectOf(const raster::PixelRect& rect) {
+inline RECT RectOf(const PixelRect& rect) {
   return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-}  // namespace platform::toolkit
+}  // namespace platform::raster
