@@ -27,22 +27,20 @@ std::unique_ptr<WindowImage> WindowImage::Create(std::shared_ptr<Connection> con
   const int bitsPerPixel = connection->screenFormat().bitsPerPixel;
   if (bitsPerPixel != 16 && bitsPerPixel != 32) return nullptr;
   std::unique_ptr<WindowImage> image(new WindowImage(std::move(connection)));
-  Connection& shared = *image->connection_;
-  if (shared.SharedMemoryUsable() && !image->ShareMemory(width, height)) {
+  Connection& display = *image->connection_;
+  if (display.SharedMemoryUsable() && !image->ShareMemory(width, height)) {
     // A server that refuses once (a remote display, a system without shared memory) will
     // refuse again; the images from now on are plain ones.
-    shared.GiveUpSharedMemory();
+    display.GiveUpSharedMemory();
   }
   if (!image->segment_ && !image->UsePlainMemory(width, height)) return nullptr;
 
-  const raster::PixelFormat& screen = shared.screenFormat();
-  if (screen.DrawnDirectly()) {
-    XImage& raw = *image->screenImage_;
-    image->pixels_ = raster::Image{reinterpret_cast<std::uint32_t*>(raw.data), width, height,
-                                   raw.bytes_per_line / 4, screen};
-    return image;
-  }
-  if (!image->DrawApart()) return nullptr;
+  const raster::PixelFormat& screen = display.screenFormat();
+  if (!screen.DrawnDirectly()) return image->DrawApart() ? std::move(image) : nullptr;
+  // The rasteriser draws straight into the server's image.
+  XImage& raw = *image->screenImage_;
+  image->pixels_ = raster::Image{reinterpret_cast<std::uint32_t*>(raw.data), width, height,
+                                 raw.bytes_per_line / 4, screen};
   return image;
 }
 
