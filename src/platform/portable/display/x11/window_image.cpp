@@ -194,18 +194,22 @@ void WindowImage::WaitForServerReading() {
 
 template <typename ScreenPixel>
 void WindowImage::ConvertForScreen(const raster::PixelRect& rect) {
-  const ChannelTable& red = channels_[0];
-  const ChannelTable& green = channels_[1];
-  const ChannelTable& blue = channels_[2];
+  // Held apart from the members, which the stores into the image could otherwise alias.
+  const std::uint32_t* red = channels_[0].screenBits.data();
+  const std::uint32_t* green = channels_[1].screenBits.data();
+  const std::uint32_t* blue = channels_[2].screenBits.data();
+  const int redShift = channels_[0].drawnShift;
+  const int greenShift = channels_[1].drawnShift;
+  const int blueShift = channels_[2].drawnShift;
   for (int y = rect.top; y < rect.bottom; ++y) {
     const std::uint32_t* drawn = pixels_.Row(y);
     auto* shown =
         reinterpret_cast<ScreenPixel*>(screenImage_->data + y * screenImage_->bytes_per_line);
     for (int x = rect.left; x < rect.right; ++x) {
       const std::uint32_t pixel = drawn[x];
-      shown[x] = static_cast<ScreenPixel>(red.screenBits[(pixel >> red.drawnShift) & 0xFF] |
-                                          green.screenBits[(pixel >> green.drawnShift) & 0xFF] |
-                                          blue.screenBits[(pixel >> blue.drawnShift) & 0xFF]);
+      shown[x] = static_cast<ScreenPixel>(red[(pixel >> redShift) & 0xFF] |
+                                          green[(pixel >> greenShift) & 0xFF] |
+                                          blue[(pixel >> blueShift) & 0xFF]);
     }
   }
 }
