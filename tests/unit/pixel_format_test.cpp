@@ -56,7 +56,7 @@ TEST_P(PixelFormats, OnlyThirtyTwoBitsOfEightBitChannelsAreDrawnDirectly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, PixelFormats,
+    Formats, PixelFormats,
     testing::Values(FormatCase{"RedGreenBlue", RedGreenBlue, 0x001280FF, true},
                     FormatCase{"BlueGreenRed", BlueGreenRed, 0x00FF8012, true},
                     // 0x12, 0x80, 0xFF at 10 bits: 72, 514, 1023.
