@@ -5,8 +5,10 @@
 namespace platform::raster {
 namespace {
 
+// The 8-bit channel value at the channel's precision, placed in its mask.
 std::uint32_t Place(unsigned value, std::uint32_t mask) {
-  return (static_cast<std::uint32_t>(value) << std::countr_zero(mask)) & mask;
+  return ChannelAtPrecision(static_cast<std::uint8_t>(value), std::popcount(mask))
+         << std::countr_zero(mask);
 }
 
 std::uint8_t Take(std::uint32_t pixel, std::uint32_t mask) {
@@ -14,6 +16,15 @@ std::uint8_t Take(std::uint32_t pixel, std::uint32_t mask) {
 }
 
 }  // namespace
+
+bool PixelFormat::DrawnDirectly() const {
+  return bitsPerPixel == 32 && std::popcount(redMask) == 8 && std::popcount(greenMask) == 8 &&
+         std::popcount(blueMask) == 8;
+}
+
+PixelFormat PixelFormat::DrawingFormat() const {
+  return DrawnDirectly() ? *this : PixelFormat{};
+}
 
 std::uint32_t PixelFormat::Encode(COLORREF colour) const {
   return Place(GetRValue(colour), redMask) | Place(GetGValue(colour), greenMask) |

@@ -1,4 +1,5 @@
-// How a 24-bit colour is packed into one pixel of an image in the screen's format.
+// How a 24-bit colour is packed into one pixel: the one description of a pixel format,
+// both of the images the rasteriser draws into and of the screens they are shown on.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,25 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// A true-colour pixel format of 32 bits per pixel, described by the masks of its three
-// channels. Each channel holds 8 bits (a 24-bit visual).
+// A true-colour pixel format, described by the size of a pixel and the masks of its three
+// channels, in any order: 32 bits with 8 bits a channel, which the rasteriser draws into;
+// or a screen's 32 bits with 10 bits a channel, or 16 bits with fewer than 8 (5-6-5,
+// 5-5-5), into which the rasteriser's pixels are converted on their way to the screen.
 struct PixelFormat {
   std::uint32_t redMask = 0x00FF0000;
   std::uint32_t greenMask = 0x0000FF00;
   std::uint32_t blueMask = 0x000000FF;
+  int bitsPerPixel = 32;
 
+  // Whether the rasteriser draws in this format itself: 32 bits with 8 bits a channel.
+  bool DrawnDirectly() const;
+  // The format the rasteriser draws in for a screen of this format: this one when it is
+  // drawn into directly, else the default one, to convert from.
+  PixelFormat DrawingFormat() const;
+  // The pixel for a colour, each channel at the format's precision (see
+  // ChannelAtPrecision).
   std::uint32_t Encode(COLORREF colour) const;
+  // The colour of a pixel of a format of 8 bits a channel.
   Rgb Decode(std::uint32_t pixel) const;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/portable/display/x11/errors.h"
 #include "platform/portable/display/x11/properties.h"
+#include "platform/portable/display/x11/visual_format.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -40,7 +41,7 @@ std::shared_ptr<Connection> Connection::Open(std::string* error) {
     return nullptr;
   }
   std::string reason;
-  const std::optional<ScreenFormat> format = DefaultScreenFormat(display, &reason);
+  const std::optional<raster::PixelFormat> format = DefaultScreenFormat(display, &reason);
   if (!format) {
     *error = std::string("cannot use display \"") + name + "\": " + reason;
     XCloseDisplay(display);
@@ -49,11 +50,8 @@ std::shared_ptr<Connection> Connection::Open(std::string* error) {
   return std::shared_ptr<Connection>(new Connection(display, *format));
 }
 
-Connection::Connection(Display* display, ScreenFormat format)
-    : display_(display),
-      screenFormat_(format),
-      drawingFormat_(format.DrawingFormat()),
-      atoms_(Atoms::Intern(display)) {
+Connection::Connection(Display* display, const raster::PixelFormat& screenFormat)
+    : display_(display), screenFormat_(screenFormat), atoms_(Atoms::Intern(display)) {
   if (XShmQueryExtension(display_)) {
     sharedMemoryUsable_ = true;
     shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;

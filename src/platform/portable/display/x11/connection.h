@@ -13,7 +13,6 @@
 #include <unordered_map>
 
 #include "platform/portable/display/x11/atoms.h"
-#include "platform/portable/display/x11/visual_format.h"
 #include "platform/raster/pixel_format.h"
 
 namespace platform::display::x11 {
@@ -34,9 +33,8 @@ class Connection {
   Window root() const { return RootWindow(display_, screen()); }
   Visual* visual() const { return DefaultVisual(display_, screen()); }
   int depth() const { return DefaultDepth(display_, screen()); }
-  // How the screen's pixels are laid out, and the format the rasteriser draws in for it.
-  const ScreenFormat& screenFormat() const { return screenFormat_; }
-  const raster::PixelFormat& format() const { return drawingFormat_; }
+  // How the screen's pixels are laid out.
+  const raster::PixelFormat& screenFormat() const { return screenFormat_; }
   const Atoms& atoms() const { return atoms_; }
 
   // Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a live window.
@@ -71,15 +69,14 @@ class Connection {
   TopLevelWindow* FindWindow(Window id) const;
 
  private:
-  Connection(Display* display, ScreenFormat format);
+  Connection(Display* display, const raster::PixelFormat& screenFormat);
 
   // Blocks until the server has sent something, for at most `timeout` and a few
   // milliseconds.
   void WaitForInput(std::chrono::milliseconds timeout);
 
   Display* display_;
-  ScreenFormat screenFormat_;
-  raster::PixelFormat drawingFormat_;
+  raster::PixelFormat screenFormat_;
   Atoms atoms_;
   bool sharedMemoryUsable_ = false;
   int shmCompletionType_ = -1;

@@ -5,9 +5,9 @@
 #include "platform/portable/display/x11/errors.h"
 #include "platform/portable/display/x11/event_translation.h"
 #include "platform/portable/display/x11/frame_extents.h"
-#include "platform/portable/display/x11/images.h"
 #include "platform/portable/display/x11/properties.h"
 #include "platform/portable/display/x11/window_hints.h"
+#include "platform/portable/display/x11/window_image.h"
 #include "platform/portable/display/x11/window_manager_messages.h"
 
 namespace platform::display::x11 {
@@ -186,17 +186,17 @@ void TopLevelWindow::Activate(Time time) {
 }
 
 std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) {
-  return x11::CreateImage(connection_, width, height);
+  return WindowImage::Create(connection_, width, height);
 }
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
                                      const raster::PixelArea& area) {
-  auto* ours = dynamic_cast<X11Image*>(&image);
+  // The one place an image is taken back from the backend interface: the images presented
+  // in a window of this backend are those its CreateImage made, and an image of another
+  // backend, which would be a caller's mistake, sends nothing.
+  auto* ours = dynamic_cast<WindowImage*>(&image);
   if (!ours || destroyed_) return 0;
-  const std::int64_t bytes = ours->PutInto(window_, gc_, x, y, area);
-  // No round trip: the copy is on its way, and a shared image says when it has arrived.
-  if (bytes > 0) XFlush(connection_->display());
-  return bytes;
+  return ours->PresentInto(window_, gc_, x, y, area);
 }
 
 void TopLevelWindow::KeepClientSize(const XConfigureEvent& configure) {

@@ -4,8 +4,6 @@
 
 #include <bit>
 
-#include "platform/raster/pixel_format.h"
-
 namespace platform::display::x11 {
 namespace {
 
@@ -54,25 +52,9 @@ bool AllChannelsOf(int width, const XVisualInfo& visual) {
          std::popcount(visual.blue_mask) == width;
 }
 
-// The 8-bit channel value at the channel's precision, placed in its mask.
-std::uint32_t Place(unsigned value, std::uint32_t mask) {
-  return raster::ChannelAtPrecision(static_cast<std::uint8_t>(value), std::popcount(mask))
-         << std::countr_zero(mask);
-}
-
 }  // namespace
 
-raster::PixelFormat ScreenFormat::DrawingFormat() const {
-  if (DrawnDirectly()) return raster::PixelFormat{redMask, greenMask, blueMask};
-  return raster::PixelFormat{};
-}
-
-std::uint32_t ScreenFormat::Encode(COLORREF colour) const {
-  return Place(GetRValue(colour), redMask) | Place(GetGValue(colour), greenMask) |
-         Place(GetBValue(colour), blueMask);
-}
-
-std::optional<ScreenFormat> DefaultScreenFormat(Display* display, std::string* reason) {
+std::optional<raster::PixelFormat> DefaultScreenFormat(Display* display, std::string* reason) {
   const int screen = DefaultScreen(display);
   const int depth = DefaultDepth(display, screen);
   XVisualInfo wanted{};
@@ -107,9 +89,10 @@ std::optional<ScreenFormat> DefaultScreenFormat(Display* display, std::string* r
               "pixel";
     return std::nullopt;
   }
-  return ScreenFormat{bitsPerPixel, static_cast<std::uint32_t>(visual.red_mask),
-                      static_cast<std::uint32_t>(visual.green_mask),
-                      static_cast<std::uint32_t>(visual.blue_mask)};
+  return raster::PixelFormat{.redMask = static_cast<std::uint32_t>(visual.red_mask),
+                             .greenMask = static_cast<std::uint32_t>(visual.green_mask),
+                             .blueMask = static_cast<std::uint32_t>(visual.blue_mask),
+                             .bitsPerPixel = bitsPerPixel};
 }
 
 }  // namespace platform::display::x11

@@ -1,0 +1,255 @@
+#include "platform/portable/display/x11/window_image.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+#include <new>
+
+#include "platform/portable/display/x11/errors.h"
+
+namespace platform::display::x11 {
+namespace {
+
+// The server sends the completion within a frame; the bound only matters if it never
+// comes (the window was destroyed under the image, say), and then drawing may go ahead.
+constexpr std::chrono::milliseconds CompletionTimeout{1000};
+
+// The pixels are written as whole words (of 32 or 16 bits) in this machine's order.
+constexpr int NativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+
+}  // namespace
+
+std::unique_ptr<WindowImage> WindowImage::Create(std::shared_ptr<Connection> connection, int width,
+                                                 int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const int bitsPerPixel = connection->screenFormat().bitsPerPixel;
+  if (bitsPerPixel != 16 && bitsPerPixel != 32) return nullptr;
+  std::unique_ptr<WindowImage> image(new WindowImage(std::move(connection)));
+  Connection& display = *image->connection_;
+  if (display.SharedMemoryUsable() && !image->ShareMemory(width, height)) {
+    // A server that refuses once (a remote display, a system without shared memory) will
+    // refuse again; the images from now on are plain ones.
+    display.GiveUpSharedMemory();
+  }
+  if (!image->segment_ && !image->UsePlainMemory(width, height)) return nullptr;
+
+  const raster::PixelFormat& screen = display.screenFormat();
+  if (!screen.DrawnDirectly()) return image->DrawApart() ? std::move(image) : nullptr;
+  // The rasteriser draws straight into the server's image.
+  XImage& raw = *image->screenImage_;
+  image->pixels_ = raster::Image{reinterpret_cast<std::uint32_t*>(raw.data), width, height,
+                                 raw.bytes_per_line / 4, screen};
+  return image;
+}
+
+WindowImage::WindowImage(std::shared_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
+
+WindowImage::~WindowImage() {
+  if (!screenImage_) return;
+  if (segment_) {
+    // The server detaches after any copy still queued before the detach request; the
+    // segment, already marked for removal, goes once both sides have let go.
+    Display* display = connection_->display();
+    XShmDetach(display, segment_.get());
+    XFlush(display);
+    connection_->ForgetShmSegment(segment_->shmseg);
+    shmdt(segment_->shmaddr);
+  }
+  // The memory is the segment's or the vector's, not Xlib's to free.
+  screenImage_->data = nullptr;
+  XDestroyImage(screenImage_);
+}
+
+bool WindowImage::ShareMemory(int width, int height) {
+  Display* display = connection_->display();
+  auto segment = std::make_unique<XShmSegmentInfo>();
+  XImage* image = XShmCreateImage(
+      display, connection_->visual(), static_cast<unsigned>(connection_->depth()), ZPixmap, nullptr,
+      segment.get(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return false;
+  // The server must read the pixels in the order they are written, as nothing converts
+  // them on the way.
+  if (image->bits_per_pixel != connection_->screenFormat().bitsPerPixel ||
+      image->bytes_per_line % 4 != 0 || image->byte_order != NativeByteOrder) {
+    XDestroyImage(image);
+    return false;
+  }
+  const auto size =
+      static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
+  segment->shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+  if (segment->shmid < 0) {
+    XDestroyImage(image);
+    return false;
+  }
+  void* address = shmat(segment->shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(segment->shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    return false;
+  }
+  // Marked for removal as soon as this process is attached, before the server is: the
+  // segment then goes with the last side to let go, so that no end of the program (a
+  // kill, a lost server while the attach waits for its answer) can leave it behind.
+  // Linux lets the server still attach a segment so marked while this process holds it.
+  shmctl(segment->shmid, IPC_RMID, nullptr);
+  segment->shmaddr = image->data = static_cast<char*>(address);
+  segment->readOnly = False;
+
+  // A server on another machine, or one that may not see this process's memory, refuses
+  // the attach with a protocol error.
+  bool attached = false;
+  {
+    ErrorTrap trap(display);
+    attached = XShmAttach(display, segment.get()) && !trap.Failed();
+  }
+  if (!attached) {
+    shmdt(address);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return false;
+  }
+  screenImage_ = image;
+  segment_ = std::move(segment);
+  return true;
+}
+
+bool WindowImage::UsePlainMemory(int width, int height) {
+  // Rows of whole 32-bit words, whatever the size of a pixel.
+  const int bitsPerPixel = connection_->screenFormat().bitsPerPixel;
+  const int wordsPerRow = (width * bitsPerPixel + 31) / 32;
+  try {
+    plainMemory_.resize(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(height));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  XImage* image = XCreateImage(
+      connection_->display(), connection_->visual(), static_cast<unsigned>(connection_->depth()),
+      ZPixmap, 0, reinterpret_cast<char*>(plainMemory_.data()), static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 32, wordsPerRow * 4);
+  if (!image) return false;
+  if (image->bits_per_pixel != bitsPerPixel) {
+    image->data = nullptr;
+    XDestroyImage(image);
+    return false;
+  }
+  // Xlib swaps the words on the way if the server's order differs.
+  image->byte_order = NativeByteOrder;
+  screenImage_ = image;
+  return true;
+}
+
+bool WindowImage::DrawApart() {
+  const int width = screenImage_->width;
+  const int height = screenImage_->height;
+  try {
+    drawnMemory_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const raster::PixelFormat& screen = connection_->screenFormat();
+  const raster::PixelFormat drawn = screen.DrawingFormat();
+  const std::array<std::uint32_t, 3> drawnMasks{drawn.redMask, drawn.greenMask, drawn.blueMask};
+  const std::array<std::uint32_t, 3> screenMasks{screen.redMask, screen.greenMask, screen.blueMask};
+  for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
+    ChannelTable& table = channels_[channel];
+    table.drawnShift = std::countr_zero(drawnMasks[channel]);
+    for (unsigned value = 0; value < table.screenBits.size(); ++value) {
+      table.screenBits[value] = raster::ChannelAtPrecision(static_cast<std::uint8_t>(value),
+                                                           std::popcount(screenMasks[channel]))
+                                << std::countr_zero(screenMasks[channel]);
+    }
+  }
+  pixels_ = raster::Image{drawnMemory_.data(), width, height, width, drawn};
+  return true;
+}
+
+void WindowImage::WaitUntilWritable() {
+  // Drawn pixels of the image's own memory are the program's alone, so they can be drawn
+  // into at any time; a present waits before it converts them into the server's image.
+  if (drawnMemory_.empty()) WaitForServerReading();
+}
+
+void WindowImage::WaitForServerReading() {
+  if (!segment_) return;
+  const ShmSeg segment = segment_->shmseg;
+  Connection& connection = *connection_;
+  while (connection.ShmPresentsInFlight(segment) > 0) {
+    XEvent completion;
+    const bool arrived = connection.TakeEvent(
+        [&connection, segment](const XEvent& event) {
+          return connection.IsShmCompletion(event) &&
+                 reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == segment;
+        },
+        CompletionTimeout, &completion);
+    if (!arrived) {
+      connection.ForgetShmSegment(segment);
+      return;
+    }
+    connection.NoteShmCompletion(segment);
+  }
+}
+
+template <typename ScreenPixel>
+void WindowImage::ConvertForScreen(const raster::PixelRect& rect) {
+  // Held apart from the members, which the stores into the image could otherwise alias.
+  const std::uint32_t* red = channels_[0].screenBits.data();
+  const std::uint32_t* green = channels_[1].screenBits.data();
+  const std::uint32_t* blue = channels_[2].screenBits.data();
+  const int redShift = channels_[0].drawnShift;
+  const int greenShift = channels_[1].drawnShift;
+  const int blueShift = channels_[2].drawnShift;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const std::uint32_t* drawn = pixels_.Row(y);
+    auto* shown =
+        reinterpret_cast<ScreenPixel*>(screenImage_->data + y * screenImage_->bytes_per_line);
+    for (int x = rect.left; x < rect.right; ++x) {
+      const std::uint32_t pixel = drawn[x];
+      shown[x] = static_cast<ScreenPixel>(red[(pixel >> redShift) & 0xFF] |
+                                          green[(pixel >> greenShift) & 0xFF] |
+                                          blue[(pixel >> blueShift) & 0xFF]);
+    }
+  }
+}
+
+std::int64_t WindowImage::PresentInto(Drawable drawable, GC gc, int x, int y,
+                                      const raster::PixelArea& area) {
+  const raster::PixelArea sent = area.ClippedTo(pixels_.width, pixels_.height);
+  if (sent.empty()) return 0;
+  const std::vector<raster::PixelRect>& rects = sent.rects();
+  if (!drawnMemory_.empty()) {
+    // The server may still be reading the memory for the last present.
+    WaitForServerReading();
+    for (const raster::PixelRect& rect : rects) {
+      if (screenImage_->bits_per_pixel == 16) {
+        ConvertForScreen<std::uint16_t>(rect);
+      } else {
+        ConvertForScreen<std::uint32_t>(rect);
+      }
+    }
+  }
+  Display* display = connection_->display();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const raster::PixelRect& rect = rects[i];
+    const auto width = static_cast<unsigned>(rect.right - rect.left);
+    const auto height = static_cast<unsigned>(rect.bottom - rect.top);
+    if (segment_) {
+      // The server handles the copies in order, so the completion of the last says that
+      // it has read the memory for all of them.
+      const bool last = i + 1 == rects.size();
+      XShmPutImage(display, drawable, gc, screenImage_, rect.left, rect.top, x + rect.left,
+                   y + rect.top, width, height, last ? True : False);
+    } else {
+      XPutImage(display, drawable, gc, screenImage_, rect.left, rect.top, x + rect.left,
+                y + rect.top, width, height);
+    }
+  }
+  if (segment_) connection_->NoteShmPresent(segment_->shmseg);
+  // No round trip: the copy is on its way, and a shared image says when it has arrived.
+  XFlush(display);
+  return sent.Pixels() * (screenImage_->bits_per_pixel / 8);
+}
+
+}  // namespace platform::display::x11

@@ -1,0 +1,78 @@
+// The image the platform draws a window's picture into, and the copy of its parts into the
+// window. The X server reads an image in the screen's own pixel layout: in memory shared
+// with it while it accepts that, so that a present costs no copy over the connection, and
+// in the program's own memory, sent with each present, otherwise. The rasteriser draws
+// 32-bit pixels of 8 bits a channel: on a screen of such pixels straight into the server's
+// image; on any other (16 bits a pixel, or 10 bits a channel) into memory of the image's
+// own, and each present converts the parts it sends into the server's image.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/portable/display/display_backend.h"
+#include "platform/portable/display/x11/connection.h"
+
+namespace platform::display::x11 {
+
+class WindowImage final : public NativeImage {
+ public:
+  // An image for the connection's screen, shared while the server accepts that; nullptr if
+  // none can be made (an empty size, no memory).
+  static std::unique_ptr<WindowImage> Create(std::shared_ptr<Connection> connection, int width,
+                                             int height);
+  ~WindowImage() override;
+  WindowImage(const WindowImage&) = delete;
+  WindowImage& operator=(const WindowImage&) = delete;
+
+  raster::Image& Pixels() override { return pixels_; }
+  void WaitUntilWritable() override;
+
+  // Sends the requests that copy the parts of the image within `area` into the drawable,
+  // the image's top-left corner at (x, y), one for each rectangle, and flushes them without
+  // waiting for an answer. Returns the bytes of pixels sent.
+  std::int64_t PresentInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area);
+
+ private:
+  // The screen's bits for each 8-bit value of one drawn channel, already in the place of
+  // the screen's channel.
+  struct ChannelTable {
+    int drawnShift = 0;
+    std::array<std::uint32_t, 256> screenBits{};
+  };
+
+  explicit WindowImage(std::shared_ptr<Connection> connection);
+
+  // Makes the server's image in memory shared with the server; false, with nothing made,
+  // if the server or the system refuses.
+  bool ShareMemory(int width, int height);
+  // Makes the server's image in the program's own memory; false if there is none for it.
+  bool UsePlainMemory(int width, int height);
+  // Gives the rasteriser memory of its own, for a screen whose pixels it cannot draw.
+  bool DrawApart();
+  // Returns once the server has read the shared memory for the last present.
+  void WaitForServerReading();
+  // Writes the drawn pixels of the rectangle into the server's image, in its layout.
+  template <typename ScreenPixel>
+  void ConvertForScreen(const raster::PixelRect& rect);
+
+  std::shared_ptr<Connection> connection_;
+  // The pixels in the screen's layout, as the server reads them.
+  XImage* screenImage_ = nullptr;
+  // While the memory is shared with the server: the segment. The XImage points at it, so
+  // it lives on the heap and never moves.
+  std::unique_ptr<XShmSegmentInfo> segment_;
+  // Otherwise, the memory of the server's image.
+  std::vector<std::uint32_t> plainMemory_;
+  // The pixels the rasteriser draws, when they are not the server's image itself.
+  std::vector<std::uint32_t> drawnMemory_;
+  std::array<ChannelTable, 3> channels_{};  // red, green, blue; used with drawnMemory_
+  raster::Image pixels_;
+};
+
+}  // namespace platform::display::x11
