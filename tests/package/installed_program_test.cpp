@@ -10,10 +10,6 @@
 
 namespace {
 
-using platform::raster::Rgb;
-
-constexpr Rgb ButtonFace{240, 240, 240};
-
 // The value of a key of the menu entry's [Desktop Entry] group; empty without one.
 std::string DesktopEntryValue(const std::filesystem::path& file, const std::string& key) {
   std::ifstream entry(file);
@@ -31,22 +27,7 @@ std::string DesktopEntryValue(const std::filesystem::path& file, const std::stri
 using PackagedProgram = UnpackedPackage;
 
 TEST_F(PackagedProgram, FirstRestShowsTheFrameOfOffsetZero) {
-  // The reference is made first: the first frame rests on the screen only half a second.
-  std::string why;
-  const std::optional<RgbImage> expected = FrameToolPicture("0", &why);
-  ASSERT_TRUE(expected) << why;
-
-  DesktopProbe probe(PrivateDesktop::DisplayName());
-  RunningProgram program(probe);
-  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
-  const std::optional<std::vector<Rgb>> shown =
-      FirstDrawnPicture(probe, program.window(), ButtonFace);
-  ASSERT_TRUE(shown) << "the client area never showed anything but the button face";
-
-  const ScreenRect client = probe.ClientRect(program.window());
-  ASSERT_EQ(client.width, expected->width);
-  ASSERT_EQ(client.height, expected->height);
-  EXPECT_EQ(PictureDifferences(*shown, *expected), "");
+  CheckFirstDrawnPictureIsTheFrameOfOffsetZero();
 }
 
 TEST_F(PackagedProgram, WindowHasTheClassTheMenuEntryNames) {

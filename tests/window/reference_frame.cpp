@@ -1,11 +1,13 @@
 #include "reference_frame.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 
+#include "private_desktop.h"
 #include "running_program.h"
 
 using platform::raster::Rgb;
@@ -76,4 +78,24 @@ std::string PictureDifferences(const std::vector<Rgb>& shown, const RgbImage& ex
   }
   if (wrong == 0) return "";
   return std::to_string(wrong) + " pixels differ, the first:" + first.str();
+}
+
+void CheckFirstDrawnPictureIsTheFrameOfOffsetZero() {
+  constexpr Rgb ButtonFace{240, 240, 240};
+  // The reference is made first: the first frame rests on the screen only half a second.
+  std::string why;
+  const std::optional<RgbImage> expected = FrameToolPicture("0", &why);
+  ASSERT_TRUE(expected) << why;
+
+  DesktopProbe probe(PrivateDesktop::DisplayName());
+  RunningProgram program(probe);
+  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  const std::optional<std::vector<Rgb>> shown =
+      FirstDrawnPicture(probe, program.window(), ButtonFace);
+  ASSERT_TRUE(shown) << "the client area never showed anything but the button face";
+
+  const ScreenRect client = probe.ClientRect(program.window());
+  ASSERT_EQ(client.width, expected->width);
+  ASSERT_EQ(client.height, expected->height);
+  EXPECT_EQ(PictureDifferences(*shown, *expected), "");
 }

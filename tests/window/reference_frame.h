@@ -28,3 +28,8 @@ std::optional<std::vector<platform::raster::Rgb>> FirstDrawnPicture(
 // Empty when the pictures are the same; otherwise how many pixels differ and the first few.
 std::string PictureDifferences(const std::vector<platform::raster::Rgb>& shown,
                                const RgbImage& expected);
+
+// Starts the program on the private desktop and checks, with the test's assertions, that
+// the first picture it draws is the frame tool's picture for the split offset 0, pixel for
+// pixel and at the same size.
+void CheckFirstDrawnPictureIsTheFrameOfOffsetZero();
