@@ -9,9 +9,9 @@
 
 #include <vector>
 
+#include "in_process_backend.h"
 #include "other_client.h"
 #include "platform/portable/clock/clock.h"
-#include "platform/portable/display/x11/x11_backend.h"
 #include "platform/raster/pixel_area.h"
 #include "private_desktop.h"
 
@@ -44,10 +44,9 @@ bool Heard(const Recorder& heard, NativeEventKind kind) {
 }
 
 TEST(IdleWakeUp, AnEventThatComesWhileIdlingIsHeard) {
-  setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
   std::string error;
   std::unique_ptr<platform::display::DisplayBackend> display =
-      platform::display::OpenX11Backend(&error);
+      OpenX11BackendOn(PrivateDesktop::DisplayName(), &error);
   ASSERT_TRUE(display) << error;
   std::unique_ptr<NativeWindow> window = display->CreateTopLevel("Idle", 64, 48, &error);
   ASSERT_TRUE(window) << error;
@@ -70,10 +69,9 @@ TEST(IdleWakeUp, AnEventThatComesWhileIdlingIsHeard) {
 }
 
 TEST(IdleWakeUp, AnEventThatComesJustAfterAPresentIsHeard) {
-  setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
   std::string error;
   std::unique_ptr<platform::display::DisplayBackend> display =
-      platform::display::OpenX11Backend(&error);
+      OpenX11BackendOn(PrivateDesktop::DisplayName(), &error);
   ASSERT_TRUE(display) << error;
   std::unique_ptr<NativeWindow> window = display->CreateTopLevel("Idle", 640, 480, &error);
   ASSERT_TRUE(window) << error;

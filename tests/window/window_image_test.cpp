@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "in_process_backend.h"
 #include "other_client.h"
-#include "platform/portable/display/x11/x11_backend.h"
 #include "platform/raster/pixel_area.h"
 #include "private_desktop.h"
 #include "screen_readback.h"
@@ -96,12 +96,8 @@ TEST_P(WindowImageOnScreen, PresentsShowTheDrawnColoursWhereTheyWereSent) {
   std::string why;
   std::unique_ptr<Desktop> desktop = Desktop::Start(GetParam().serverOptions, &why);
   ASSERT_TRUE(desktop) << why;
-  const char* previous = getenv("DISPLAY");
-  const std::string previousDisplay = previous ? previous : "";
-  setenv("DISPLAY", desktop->DisplayName().c_str(), 1);
   std::unique_ptr<platform::display::DisplayBackend> display =
-      platform::display::OpenX11Backend(&why);
-  setenv("DISPLAY", previousDisplay.c_str(), 1);
+      OpenX11BackendOn(desktop->DisplayName(), &why);
   ASSERT_TRUE(display) << why;
   std::unique_ptr<platform::display::NativeWindow> window =
       display->CreateTopLevel("Images", Width, Height, &why);
