@@ -15,10 +15,10 @@ echo "== include layers =="
 "$ROOT/scripts/check-layers.sh"
 echo "== build =="
 build_tree "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON \
-  --target unit_tests --target window_tests
+  --target unit_tests --target x11_tests
 echo "== unit tests =="
 "$ROOT/build/tests/unit_tests" --gtest_brief=1
 echo "== one real window =="
-QUORVANTEL_TEST_WINDOW_MANAGER=openbox "$ROOT/build/tests/window_tests" --gtest_brief=1 \
+QUORVANTEL_TEST_WINDOW_MANAGER=openbox "$ROOT/build/tests/x11_tests" --gtest_brief=1 \
   --gtest_filter='ReferenceFrame.FirstRestShowsTheFrameOfOffsetZero:PersonEndsIt/ProgramEnding.*/Escape'
 echo "quick check passed"

@@ -11,13 +11,13 @@ source "$ROOT/scripts/setup.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # The same options as test.sh, so that neither rebuilds the other's work.
 build_tree "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON \
-  --target window_tests
+  --target x11_tests
 
 export QUORVANTEL_LONG_RUN_SECONDS=${QUORVANTEL_LONG_RUN_SECONDS:-600}
 export QUORVANTEL_STORM_EVENTS=${QUORVANTEL_STORM_EVENTS:-100000}
 echo "== soak: a ${QUORVANTEL_LONG_RUN_SECONDS} s run, a storm of ${QUORVANTEL_STORM_EVENTS} events =="
 start=$(date +%s)
 status=0
-"$ROOT/build/tests/window_tests" --gtest_filter='Storm.*:LongRun.*:MemoryChecker.*' || status=$?
+"$ROOT/build/tests/x11_tests" --gtest_filter='Storm.*:LongRun.*:MemoryChecker.*' || status=$?
 echo "== soak took $(($(date +%s) - start)) s, status $status =="
 exit "$status"

@@ -45,7 +45,7 @@ const WindowManager& ChosenWindowManager() {
   for (const WindowManager& manager : KnownWindowManagers()) {
     if (std::strcmp(manager.name, chosen) == 0) return manager;
   }
-  std::fprintf(stderr, "window_tests: no window manager called \"%s\" in the table\n", chosen);
+  std::fprintf(stderr, "the desktop tests: no window manager called \"%s\" in the table\n", chosen);
   std::exit(2);
 }
 
