@@ -345,10 +345,18 @@ std::optional<ScreenRect> DesktopProbe::PrimaryMonitor() const {
 }
 
 Window DesktopProbe::MapBottomPanel(int height) const {
+  return MapPanel(Edge::Bottom, height);
+}
+
+Window DesktopProbe::MapPanel(Edge edge, int thickness) const {
   const int width = ScreenWidth();
+  const int height = ScreenHeight();
+  const bool across = edge == Edge::Top || edge == Edge::Bottom;
+  const int x = edge == Edge::Right ? width - thickness : 0;
+  const int y = edge == Edge::Bottom ? height - thickness : 0;
   const Window panel =
-      XCreateSimpleWindow(display_, root(), 0, ScreenHeight() - height,
-                          static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+      XCreateSimpleWindow(display_, root(), x, y, static_cast<unsigned>(across ? width : thickness),
+                          static_cast<unsigned>(across ? thickness : height), 0, 0, 0);
   auto setLongs = [&](const char* property, Atom type, const std::vector<long>& items) {
     XChangeProperty(display_, panel, AtomNamed(property), type, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(items.data()),
@@ -356,9 +364,13 @@ Window DesktopProbe::MapBottomPanel(int height) const {
   };
   setLongs("_NET_WM_WINDOW_TYPE", XA_ATOM,
            {static_cast<long>(AtomNamed("_NET_WM_WINDOW_TYPE_DOCK"))});
-  // left, right, top, bottom, then where each starts and ends: only the bottom, all along.
-  setLongs("_NET_WM_STRUT_PARTIAL", XA_CARDINAL, {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1});
-  setLongs("_NET_WM_STRUT", XA_CARDINAL, {0, 0, 0, height});
+  // left, right, top, bottom, then where each starts and ends: the panel's edge, all along.
+  std::vector<long> strut(12, 0);
+  const int side = static_cast<int>(edge);
+  strut[side] = thickness;
+  strut[5 + 2 * side] = (across ? width : height) - 1;
+  setLongs("_NET_WM_STRUT_PARTIAL", XA_CARDINAL, strut);
+  setLongs("_NET_WM_STRUT", XA_CARDINAL, {strut.begin(), strut.begin() + 4});
   XMapWindow(display_, panel);
   XSync(display_, False);
   return panel;

@@ -117,6 +117,10 @@ class DesktopProbe {
 
   // A panel along the bottom of the screen that reserves its height, as a taskbar does.
   WindowId MapBottomPanel(int height) const;
+  // The same along any edge, reserving its thickness there. The edges are in the order of
+  // the items of _NET_WM_STRUT.
+  enum class Edge { Left, Right, Top, Bottom };
+  WindowId MapPanel(Edge edge, int thickness) const;
   void DestroyWindow(WindowId window) const;
 
  private:

@@ -108,6 +108,8 @@ struct Seen {
   int drawsDuring = 0;  // WM_DRAWITEMs the handler was given before this call returned
   // WM_DESTROY: the tick timer, running when it came, still ran when the handler returned.
   bool tickTimerLeftRunning = false;
+  // WM_DESTROY: the drawing surface was still a window when the handler was given it.
+  bool surfaceWasAWindow = false;
   // WM_SIZE, while the window is hidden: once one period had passed a tick was waiting.
   bool tickPendingWhileHidden = false;
   Sample sample = Sample::None;  // a step: what the screen showed as it was taken
@@ -303,6 +305,11 @@ inline std::vector<std::string> BrokenPromises(const Scenario& scenario, const R
       expect(!destroyed, "WM_DESTROY comes once");
       destroyed = true;
       expect(!e.tickTimerLeftRunning, "the handler stops its tick timer on WM_DESTROY");
+      // The handler stops its timer while the window and its surface still exist; the
+      // toolkit takes the surface away only after that.
+      if (scenario.fault != Fault::SurfaceRefused) {
+        expect(e.surfaceWasAWindow, "the surface is still a window when WM_DESTROY comes");
+      }
     }
     if (e.message == StepTaken) {
       if (e.sample == Sample::None) continue;

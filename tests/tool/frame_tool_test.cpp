@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,26 @@ class FrameTool : public ::testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
   }
 
+  // The RGB pixels the tool draws at that offset on the default client area; empty, with a
+  // failure, when it draws nothing readable.
+  std::vector<png_byte> Picture(const std::string& offset) {
+    const fs::path out = directory / "frame.png";
+    const Outcome outcome = Run(offset + " " + out.string());
+    EXPECT_EQ(outcome.status, 0) << offset << ": " << outcome.stderrText;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<png_byte> pixels;
+    if (png_image_begin_read_from_file(&image, out.c_str())) {
+      image.format = PNG_FORMAT_RGB;
+      pixels.resize(PNG_IMAGE_SIZE(image));
+      if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
+    }
+    png_image_free(&image);
+    fs::remove(out);
+    EXPECT_FALSE(pixels.empty()) << offset << ": no picture was read";
+    return pixels;
+  }
+
   // The names in the directory, so that a test can see nothing was left behind.
   int Entries() const {
     return static_cast<int>(std::distance(fs::directory_iterator(directory), {}));
@@ -63,6 +84,26 @@ TEST_F(FrameTool, WritesAnRgbPictureOfTheAskedForSize) {
     EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
     png_image_free(&image);
     fs::remove(out);
+  }
+}
+
+// The tool fixes the floating-point environment as the program does, and the surface turns
+// each coordinate into a pixel by the current rounding: to nearest, a half going to the
+// even neighbour, not to the other one. The offsets halfway between two pixels show it, on
+// both sides of the centre and at the widest split.
+TEST_F(FrameTool, AHalfwayOffsetDrawsTheFrameOfItsEvenNeighbour) {
+  struct Case {
+    const char* halfway;
+    const char* even;
+    const char* odd;
+  };
+  for (const Case& c : {Case{"0.5", "0", "1"}, Case{"1.5", "2", "1"}, Case{"-0.5", "0", "-1"},
+                        Case{"99.5", "100", "99"}}) {
+    const std::vector<png_byte> halfway = Picture(c.halfway);
+    EXPECT_TRUE(halfway == Picture(c.even))
+        << "offset " << c.halfway << " does not draw the frame of " << c.even;
+    EXPECT_FALSE(halfway == Picture(c.odd))
+        << "offset " << c.halfway << " draws the frame of " << c.odd;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "memory_display_fixture.h"
 #include "platform/api/dialog_toolkit.h"
 #include "platform/api/windowing.h"
+#include "platform/portable/dialog/dialog_state.h"
 #include "platform/portable/trace/event_trace.h"
 #include "scenarios/event_flow_scenarios.h"
 
@@ -114,6 +115,9 @@ class EventFlow : public MemoryDisplayTest {
     seen.offsetBefore = SplitOffset;
     seen.window = window;
     seen.atMs = clock.NowMs();
+    if (message == WM_DESTROY) {
+      seen.surfaceWasAWindow = surfaceControl && IsWindow(surfaceControl) != FALSE;
+    }
     events.push_back(seen);
     if (message == WM_DRAWITEM) ++drawItems;
     const int drawsBefore = drawItems;
@@ -131,6 +135,11 @@ class EventFlow : public MemoryDisplayTest {
     done.offsetAfter = SplitOffset;
     done.drawsDuring = drawItems - drawsBefore;
     if (scenarios::IsTick(done)) done.shownAfter = ShownPanels();
+    if (message == WM_INITDIALOG) {
+      const platform::dialog::Surface* surface =
+          platform::dialog::FindSurface(MainWindowHandle, IDC_SURFACE);
+      surfaceControl = surface ? surface->control : 0;
+    }
     if (probing && message == WM_DESTROY) {
       done.tickTimerLeftRunning = KillTimer(window, TICK_TIMER_ID) != FALSE;
     }
@@ -245,6 +254,7 @@ class EventFlow : public MemoryDisplayTest {
   bool gaveUp = false;
   scenarios::Fault fault = scenarios::Fault::None;
   HWND goneWindow = 0;
+  HWND surfaceControl = 0;  // the drawing surface the handler added on WM_INITDIALOG
   std::vector<scenarios::Step> steps;
   std::size_t nextStep = 0;
   std::int64_t nextStepAt = 0;

@@ -81,6 +81,9 @@ LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   seen.visible = IsWindowVisible(window) != FALSE;
   seen.depth = depth;
   seen.offsetBefore = SplitOffset;
+  if (message == WM_DESTROY) {
+    seen.surfaceWasAWindow = IsWindow(GetDlgItem(window, IDC_SURFACE)) != FALSE;
+  }
   run.events.push_back(seen);
   if (message == WM_DRAWITEM) ++drawItems;
   const int drawsBefore = drawItems;
