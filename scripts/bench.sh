@@ -7,7 +7,7 @@
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 SECONDS_TO_RUN=${1:-20}
 
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb openbox xdotool

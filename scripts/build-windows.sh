@@ -5,7 +5,7 @@
 # run under wine. Installs the compilers first when they are missing.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
 # The icon is drawn by the program's own code on this machine (quorvantel-icon), which

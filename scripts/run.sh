@@ -2,7 +2,7 @@
 # Installs what is missing, builds into build/ and starts quorvantel on the current display.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 # The tests stay out of a tree that run.sh makes first (their packages may be missing);

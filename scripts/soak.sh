@@ -6,7 +6,7 @@
 #   QUORVANTEL_LONG_RUN_SECONDS=600 QUORVANTEL_STORM_EVENTS=100000 scripts/soak.sh
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # The same options as test.sh, so that neither rebuilds the other's work.

@@ -1,5 +1,7 @@
-# Shared by run.sh and test.sh: installs the Debian packages that are missing (as root,
-# through apt-get; otherwise it prints the line to run and stops) and builds a tree.
+# A library, sourced by the scripts beside it (never run on its own): the Debian packages
+# each script needs, ensure_packages, which installs those that are missing (as root,
+# through apt-get; otherwise it prints the line to run and stops), and build_tree, which
+# configures and builds a tree.
 
 # Packages every build needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev)
