@@ -37,5 +37,5 @@ for page in "$scratch"/usr/share/man/man1/*.1.gz; do
 done
 
 echo "== the unpacked package and its program =="
-build_tree "$ROOT/build" -DQUORVANTEL_TESTS=ON --target package_tests
+build_tree default --target package_tests
 QUORVANTEL_INSTALLED_PROGRAM=$scratch/usr/bin/quorvantel "$ROOT/build/tests/package/package_tests"
