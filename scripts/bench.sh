@@ -7,12 +7,12 @@
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 SECONDS_TO_RUN=${1:-20}
 
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb openbox xdotool
 BUILD="$ROOT/build-bench"
-build_tree "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUORVANTEL_TESTS=OFF -DQUORVANTEL_BENCH=ON
+build_tree bench
 
 # start_desktop VAR [Xvfb options...]: a private X server and openbox on it; the display
 # name goes into VAR and the server's process id into VAR_SERVER.

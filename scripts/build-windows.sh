@@ -5,16 +5,13 @@
 # run under wine. Installs the compilers first when they are missing.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
 # The icon is drawn by the program's own code on this machine (quorvantel-icon), which
-# the cross build cannot run; it takes the icon file from here.
-build_tree "$ROOT/build-icon" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=OFF \
-  --target quorvantel-windows-icon
-build_tree "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON \
-  -DQUORVANTEL_WINDOWS_ICON="$ROOT/build-icon/icon/quorvantel.ico"
+# the cross build cannot run; it takes the icon file from build-icon/.
+build_tree icon --target quorvantel-windows-icon
+build_tree windows
 echo "built $ROOT/build-windows/quorvantel.exe"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$ROOT/build-windows/CMakeCache.txt")
 echo "packed $ROOT/build-windows/quorvantel-$version-windows-x64.zip"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that every #include in src/ points down the layer graph that the README draws:
+# Checks that every #include in src/ points down the layer graph that docs/architecture.md draws:
 # each folder may include its own files and those of the folders listed for it below, and
 # nothing else. Prints each include that breaks the rule and ends with status 1 if any does.
 set -euo pipefail

@@ -6,7 +6,7 @@
 # program on a private X server. The scratch root goes afterwards.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
@@ -37,5 +37,5 @@ for page in "$scratch"/usr/share/man/man1/*.1.gz; do
 done
 
 echo "== the unpacked package and its program =="
-build_tree "$ROOT/build" -DQUORVANTEL_TESTS=ON --target package_tests
+build_tree default --target package_tests
 QUORVANTEL_INSTALLED_PROGRAM=$scratch/usr/bin/quorvantel "$ROOT/build/tests/package/package_tests"

@@ -5,7 +5,7 @@
 # server under openbox. Takes well under a minute on a tree that is built already.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
 
@@ -14,8 +14,7 @@ echo "== formatting =="
 echo "== include layers =="
 "$ROOT/scripts/check-layers.sh"
 echo "== build =="
-build_tree "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON \
-  --target unit_tests --target x11_tests
+build_tree default --target unit_tests --target x11_tests
 echo "== unit tests =="
 "$ROOT/build/tests/unit_tests" --gtest_brief=1
 echo "== one real window =="

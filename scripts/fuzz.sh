@@ -5,7 +5,7 @@
 # input that reproduces it, kept in build-fuzz/artifacts/; otherwise nothing is left there.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 seconds=${1:-60}
 if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
@@ -16,8 +16,7 @@ fi
 ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 BUILD=$ROOT/build-fuzz
-build_tree "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUORVANTEL_TESTS=OFF -DQUORVANTEL_FUZZ=ON --target message_core_fuzzer
+build_tree fuzz --target message_core_fuzzer
 
 artifacts=$BUILD/artifacts
 logs=$BUILD/logs

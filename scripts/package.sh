@@ -6,7 +6,7 @@
 # .changes files and the build's log. Installs what is missing first, as run.sh does.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 

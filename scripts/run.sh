@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and starts quorvantel on the current display.
+# Installs what is missing, builds into build/ everything that `cmake --install build`
+# installs, and starts quorvantel on the current display.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 # The tests stay out of a tree that run.sh makes first (their packages may be missing);
-# a tree that test.sh has made is built as it is, so that neither rebuilds the other's work.
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-[ -f "$ROOT/build/CMakeCache.txt" ] || options+=(-DQUORVANTEL_TESTS=OFF)
-build_tree "$ROOT/build" "${options[@]}" --target quorvantel
+# a tree that test.sh has made keeps them, so that neither rebuilds the other's work.
+tests=OFF
+if [ -f "$ROOT/build/CMakeCache.txt" ]; then
+  tests=$(sed -n 's/^QUORVANTEL_TESTS:BOOL=//p' "$ROOT/build/CMakeCache.txt")
+fi
+build_tree default -DQUORVANTEL_TESTS="${tests:-OFF}"
 exec "$ROOT/build/quorvantel"

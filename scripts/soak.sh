@@ -6,12 +6,11 @@
 #   QUORVANTEL_LONG_RUN_SECONDS=600 QUORVANTEL_STORM_EVENTS=100000 scripts/soak.sh
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-# The same options as test.sh, so that neither rebuilds the other's work.
-build_tree "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON \
-  --target x11_tests
+# The same tree as test.sh, so that neither rebuilds the other's work.
+build_tree default --target x11_tests
 
 export QUORVANTEL_LONG_RUN_SECONDS=${QUORVANTEL_LONG_RUN_SECONDS:-600}
 export QUORVANTEL_STORM_EVENTS=${QUORVANTEL_STORM_EVENTS:-100000}

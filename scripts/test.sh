@@ -8,31 +8,29 @@
 # minute (scripts/fuzz.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/lib/setup.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
-  "${WINDOWS_BUILD_PACKAGES[@]}" \
-  "${WINDOWS_TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" \
+  "${FUZZ_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
+  "${PACKAGE_PACKAGES[@]}"
 
 echo "== the quick check =="
 "$ROOT/scripts/check.sh"
 
+# run_tests PRESET: builds the tree of PRESET in CMakePresets.json and runs all its tests.
 run_tests() {
-  local dir=$1
-  shift
-  build_tree "$dir" "$@"
-  (cd "$dir" && ctest --output-on-failure -j "$(nproc)")
+  build_tree "$1"
+  (cd "$ROOT" && ctest --preset "$1" -j "$(nproc)")
 }
 
 echo "== tests =="
-run_tests "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANTEL_TESTS=ON
+run_tests default
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_tests "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTEL_SANITIZE=ON \
-  -DQUORVANTEL_TESTS=ON
+  run_tests sanitize
 echo "== the Windows program, cross-built with mingw-w64, under wine =="
 "$ROOT/scripts/build-windows.sh"
-cmake --build "$ROOT/build" -j "$(nproc)" --target wine_tests
+build_tree default --target wine_tests
 "$ROOT/build/tests/wine_tests"
 echo "== the Debian package: built, lintian, validators, its program run from the unpacked package =="
 "$ROOT/scripts/check-package.sh"

@@ -1,5 +1,7 @@
 #include "window_managers.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,10 @@ const Shortcoming Shortcomings[] = {
      "another client asks it to"},
 };
 
+// The tests that run under openbox only, as a test filter.
+const char OpenboxOnlyTests[] =
+    "LongRun.*:MemoryChecker.*:Signals/*:Moments/*:Storm.*:Screens/*:UndrawableScreen.*:Display/*";
+
 }  // namespace
 
 const std::vector<WindowManager>& KnownWindowManagers() {
@@ -47,6 +53,20 @@ const WindowManager& ChosenWindowManager() {
   }
   std::fprintf(stderr, "the desktop tests: no window manager called \"%s\" in the table\n", chosen);
   std::exit(2);
+}
+
+void LeaveOutOpenboxOnlyTests() {
+  const char* manager = ChosenWindowManager().name;
+  if (std::strcmp(manager, "openbox") == 0) return;
+  // A filter is "POSITIVE-NEGATIVE"; the robustness tests join its negative part.
+  std::string filter = GTEST_FLAG_GET(filter);
+  filter += filter.find('-') == std::string::npos ? "-" : ":";
+  filter += OpenboxOnlyTests;
+  GTEST_FLAG_SET(filter, filter);
+  std::printf(
+      "Under %s the tests of the program's own robustness are left out; they run under "
+      "openbox only.\n",
+      manager);
 }
 
 std::optional<std::string> KnownShortcoming(const std::string& check) {

@@ -1,5 +1,6 @@
-// The window managers the window tests run under, one per test run, and the checks that
-// one of them cannot pass through no fault of the program, with the reason.
+// The window managers the window tests run under, one per test run, the checks that one of
+// them cannot pass through no fault of the program, with the reason, and the tests that run
+// under openbox only.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,12 @@ const std::vector<WindowManager>& KnownWindowManagers();
 // The one named by $QUORVANTEL_TEST_WINDOW_MANAGER, openbox when that is unset. A name the
 // table does not know ends the test binary with a message.
 const WindowManager& ChosenWindowManager();
+
+// The tests of the program's own robustness (memory checker, long run, signals, lost
+// server, input storm, other screens, no display) learn nothing more from other window
+// managers and run under openbox only. Under any other, this leaves them out of the run, on
+// top of any --gtest_filter given. Called after testing::InitGoogleTest.
+void LeaveOutOpenboxOnlyTests();
 
 // Why the chosen window manager cannot pass `check` (named as in the table), if it cannot.
 std::optional<std::string> KnownShortcoming(const std::string& check);

@@ -1,5 +1,8 @@
-# Shared by run.sh and test.sh: installs the Debian packages that are missing (as root,
-# through apt-get; otherwise it prints the line to run and stops) and builds a tree.
+# A library, sourced by the scripts in scripts/ (never run on its own; it expects $ROOT, the
+# top of the source tree): the Debian packages each script needs; ensure_packages, which
+# installs those that are missing (as root, through apt-get; otherwise it prints the line
+# to run and stops); and build_tree, which configures and builds one of the build trees
+# named in CMakePresets.json.
 
 # Packages every build needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev)
@@ -17,10 +20,11 @@ CHECK_PACKAGES=(clang-format git)
 # and the sanitizers (clang only recommends them, and recommendations are not installed).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The cross-compilers for the Windows program (the variant with Windows' own threading),
-# and wine to run it and its checks under test; the tests read the built .exe's resources
-# with icoutils' wrestool and the release archive with unzip.
+# and wine to run it (scripts/run-windows.sh) and its checks under test; the tests read the
+# built .exe's resources with icoutils' wrestool and the release archive with unzip.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-win32)
-WINDOWS_TEST_PACKAGES=(wine64 wine icoutils unzip)
+WINDOWS_RUN_PACKAGES=(wine64 wine)
+WINDOWS_TEST_PACKAGES=("${WINDOWS_RUN_PACKAGES[@]}" icoutils unzip)
 # The Debian package: its build tools (dpkg-buildpackage refuses to build without
 # build-essential; the clean copy of the source is taken with git), its checker, and the
 # validators of the menu entry, the AppStream metadata and the manual pages.
@@ -41,26 +45,39 @@ missing_packages() {
   done
 }
 
+# How a person who is not root installs PACKAGES...: through sudo where it is installed,
+# through su otherwise.
+install_hint() {
+  if command -v sudo >/dev/null 2>&1; then
+    echo "sudo apt-get update && sudo apt-get install -y $*"
+  else
+    echo "su -c 'apt-get update && apt-get install -y $*'"
+  fi
+}
+
 ensure_packages() {
   local missing
-  missing=$(missing_packages "$@")
+  # Each package once, in the order first named (some lists share a package).
+  missing=$(missing_packages "$@" | awk '!seen[$0]++' | tr '\n' ' ')
+  missing=${missing% }
   [ -z "$missing" ] && return 0
-  # shellcheck disable=SC2086
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y" $missing >&2
+    echo "  $(install_hint "$missing")" >&2
     exit 1
   fi
-  echo "Installing:" $missing
+  echo "Installing: $missing"
   apt-get update -q
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
-# build_tree DIR [cmake options...] [--target NAME]: configures DIR with the options
-# (quick when they are as before), then builds what changed, of NAME or of everything.
+# build_tree PRESET [cmake options...] [--target NAME]...: configures the build tree of
+# the configure preset PRESET in CMakePresets.json, with the options on top (quick when
+# they are as before), then builds what changed, of each NAME or of everything, on every
+# core (or as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says).
 build_tree() {
-  local dir=$1
+  local preset=$1
   shift
   local options=() targets=()
   while [ $# -gt 0 ]; do
@@ -72,6 +89,7 @@ build_tree() {
       shift
     fi
   done
-  cmake -S "$ROOT" -B "$dir" "${options[@]}" >/dev/null
-  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+  (cd "$ROOT" && cmake --preset "$preset" "${options[@]}" >/dev/null)
+  (cd "$ROOT" && CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
+    cmake --build --preset "$preset" "${targets[@]}")
 }
