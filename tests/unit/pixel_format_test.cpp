@@ -1,18 +1,28 @@
 // The one description of a pixel format, for the rasteriser's images and for every kind of
-// screen: a colour becomes the pixel of each format at the format's precision, only 32-bit
+// screen: a colour becomes the pixel of each format at the format's precision; only 32-bit
 // pixels of 8 bits a channel are drawn into directly, and every other screen is drawn for
-// in the default format and converted.
+// in the default format and converted, to the same pixel as the screen's own for the
+// colour.
 #include "platform/raster/pixel_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "platform/raster/format_conversion.h"
 
 namespace {
 
+using platform::raster::FormatConversion;
+using platform::raster::Image;
+using platform::raster::PixelArea;
+using platform::raster::PixelBuffer;
 using platform::raster::PixelFormat;
+using platform::raster::PixelRect;
 using platform::raster::Rgb;
 
 constexpr PixelFormat RedGreenBlue{0x00FF0000, 0x0000FF00, 0x000000FF, 32};
@@ -65,6 +75,49 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"FiveSixFive", FiveSixFive, 0x141F, false},
                     FormatCase{"FiveFiveFive", FiveFiveFive, 0x0A1F, false}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+// A screen's pixel converted from the drawn one is the screen's own for the colour; only
+// the pixels of the area are written, each in its place in the screen's rows.
+TEST_P(PixelFormats, ConvertedFromTheDrawnPixelIsTheFormatsOwn) {
+  const PixelFormat& screen = GetParam().format;
+  const PixelFormat drawnFormat = screen.DrawingFormat();
+  constexpr int Width = 5;
+  constexpr int Height = 3;
+  std::vector<std::uint32_t> drawn(Width * Height, drawnFormat.Encode(Colour));
+  const Image image{drawn.data(), Width, Height, Width, drawnFormat};
+  // Rows of 24 bytes, wider than the image, filled with a value no pixel has.
+  constexpr int BytesPerRow = 24;
+  constexpr std::uint8_t Untouched = 0x5A;
+  std::vector<std::uint8_t> target(BytesPerRow * Height, Untouched);
+  PixelArea area;
+  area.Add(PixelRect{1, 1, 3, 2});
+  area.Add(PixelRect{4, 0, 9, 1});  // reaches beyond the image: clipped to it
+  CopyArea(image, area, FormatConversion(drawnFormat, screen),
+           PixelBuffer{target.data(), BytesPerRow, screen});
+
+  const int bytesPerPixel = screen.bitsPerPixel / 8;
+  const auto written = [&](int x, int y) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, &target[static_cast<std::size_t>(y * BytesPerRow + x * bytesPerPixel)],
+                static_cast<std::size_t>(bytesPerPixel));
+    return pixel;  // this machine's order, as the pixels are written
+  };
+  const auto inArea = [](int x, int y) {
+    return (y == 1 && x >= 1 && x < 3) || (y == 0 && x == 4);
+  };
+  for (int y = 0; y < Height; ++y) {
+    for (int byte = 0; byte < BytesPerRow; ++byte) {
+      const int x = byte / bytesPerPixel;
+      if (inArea(x, y)) continue;
+      EXPECT_EQ(target[static_cast<std::size_t>(y * BytesPerRow + byte)], Untouched)
+          << "byte " << byte << " of row " << y;
+    }
+    for (int x = 0; x < Width; ++x) {
+      if (!inArea(x, y)) continue;
+      EXPECT_EQ(written(x, y), GetParam().pixel) << x << "," << y;
+    }
+  }
+}
 
 // What the in-memory display reads back from an image the rasteriser drew.
 TEST(DrawingPixelFormat, DecodesWhatItEncodedInEitherChannelOrder) {
