@@ -1,8 +1,8 @@
 // The one description of a pixel format, for the rasteriser's images and for every kind of
-// screen: a colour becomes the pixel of each format at the format's precision; only 32-bit
-// pixels of 8 bits a channel are drawn into directly, and every other screen is drawn for
-// in the default format and converted, to the same pixel as the screen's own for the
-// colour.
+// screen: a colour becomes the pixel of each format at the format's precision, with the
+// format's always-set bits; only 32-bit pixels of 8 bits a channel are drawn into
+// directly, and every other screen is drawn for in the default format and converted, to
+// the same pixel as the screen's own for the colour.
 #include "platform/raster/pixel_format.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,12 @@ constexpr PixelFormat BlueGreenRed{0x000000FF, 0x0000FF00, 0x00FF0000, 32};
 constexpr PixelFormat TenBitsAChannel{0x3FF00000, 0x000FFC00, 0x000003FF, 32};
 constexpr PixelFormat FiveSixFive{0xF800, 0x07E0, 0x001F, 16};
 constexpr PixelFormat FiveFiveFive{0x7C00, 0x03E0, 0x001F, 16};
+// With bits that are set in every pixel: an opaque alpha (a Wayland ARGB buffer; a
+// browser's canvas, whose bytes red, green, blue, alpha are this word on a little-endian
+// machine), and a 16-bit screen's padding bit.
+constexpr PixelFormat OpaqueAlphaRedGreenBlue{0x00FF0000, 0x0000FF00, 0x000000FF, 32, 0xFF000000};
+constexpr PixelFormat OpaqueAlphaBlueGreenRed{0x000000FF, 0x0000FF00, 0x00FF0000, 32, 0xFF000000};
+constexpr PixelFormat FiveFiveFivePaddingSet{0x7C00, 0x03E0, 0x001F, 16, 0x8000};
 
 struct FormatCase {
   const char* name;
@@ -61,23 +67,29 @@ TEST_P(PixelFormats, OnlyThirtyTwoBitsOfEightBitChannelsAreDrawnDirectly) {
   EXPECT_EQ(drawing.redMask, expected.redMask);
   EXPECT_EQ(drawing.greenMask, expected.greenMask);
   EXPECT_EQ(drawing.blueMask, expected.blueMask);
+  EXPECT_EQ(drawing.alwaysSet, expected.alwaysSet);
   EXPECT_EQ(drawing.bitsPerPixel, 32);
   EXPECT_TRUE(drawing.DrawnDirectly());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PixelFormats,
-    testing::Values(FormatCase{"RedGreenBlue", RedGreenBlue, 0x001280FF, true},
-                    FormatCase{"BlueGreenRed", BlueGreenRed, 0x00FF8012, true},
-                    // 0x12, 0x80, 0xFF at 10 bits: 72, 514, 1023.
-                    FormatCase{"TenBitsAChannel", TenBitsAChannel, 0x04880BFF, false},
-                    // The top 5, 6 and 5 bits: 2, 32, 31.
-                    FormatCase{"FiveSixFive", FiveSixFive, 0x141F, false},
-                    FormatCase{"FiveFiveFive", FiveFiveFive, 0x0A1F, false}),
+    testing::Values(
+        FormatCase{"RedGreenBlue", RedGreenBlue, 0x001280FF, true},
+        FormatCase{"BlueGreenRed", BlueGreenRed, 0x00FF8012, true},
+        // 0x12, 0x80, 0xFF at 10 bits: 72, 514, 1023.
+        FormatCase{"TenBitsAChannel", TenBitsAChannel, 0x04880BFF, false},
+        // The top 5, 6 and 5 bits: 2, 32, 31.
+        FormatCase{"FiveSixFive", FiveSixFive, 0x141F, false},
+        FormatCase{"FiveFiveFive", FiveFiveFive, 0x0A1F, false},
+        FormatCase{"OpaqueAlphaRedGreenBlue", OpaqueAlphaRedGreenBlue, 0xFF1280FF, true},
+        FormatCase{"OpaqueAlphaBlueGreenRed", OpaqueAlphaBlueGreenRed, 0xFFFF8012, true},
+        FormatCase{"FiveFiveFivePaddingSet", FiveFiveFivePaddingSet, 0x8A1F, false}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
-// A screen's pixel converted from the drawn one is the screen's own for the colour; only
-// the pixels of the area are written, each in its place in the screen's rows.
+// A screen's pixel converted from the drawn one is the screen's own for the colour, bits
+// that are always set included; only the pixels of the area are written, each in its
+// place in the screen's rows.
 TEST_P(PixelFormats, ConvertedFromTheDrawnPixelIsTheFormatsOwn) {
   const PixelFormat& screen = GetParam().format;
   const PixelFormat drawnFormat = screen.DrawingFormat();
@@ -121,7 +133,7 @@ TEST_P(PixelFormats, ConvertedFromTheDrawnPixelIsTheFormatsOwn) {
 
 // What the in-memory display reads back from an image the rasteriser drew.
 TEST(DrawingPixelFormat, DecodesWhatItEncodedInEitherChannelOrder) {
-  for (const PixelFormat& format : {RedGreenBlue, BlueGreenRed}) {
+  for (const PixelFormat& format : {RedGreenBlue, BlueGreenRed, OpaqueAlphaRedGreenBlue}) {
     EXPECT_EQ(format.Decode(format.Encode(Colour)), (Rgb{0x12, 0x80, 0xFF}));
   }
 }

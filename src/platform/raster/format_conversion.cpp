@@ -14,6 +14,7 @@ struct Tables {
   int redShift;
   int greenShift;
   int blueShift;
+  std::uint32_t alwaysSet;
 };
 
 template <typename TargetPixel>
@@ -26,14 +27,15 @@ void ConvertRect(const Image& from, const PixelRect& rect, const Tables& t, Pixe
       const std::uint32_t pixel = drawn[x];
       target[x] = static_cast<TargetPixel>(t.red[(pixel >> t.redShift) & 0xFF] |
                                            t.green[(pixel >> t.greenShift) & 0xFF] |
-                                           t.blue[(pixel >> t.blueShift) & 0xFF]);
+                                           t.blue[(pixel >> t.blueShift) & 0xFF] | t.alwaysSet);
     }
   }
 }
 
 }  // namespace
 
-FormatConversion::FormatConversion(const PixelFormat& drawn, const PixelFormat& target) {
+FormatConversion::FormatConversion(const PixelFormat& drawn, const PixelFormat& target)
+    : alwaysSet_(target.alwaysSet) {
   const std::array<std::uint32_t, 3> drawnMasks{drawn.redMask, drawn.greenMask, drawn.blueMask};
   const std::array<std::uint32_t, 3> targetMasks{target.redMask, target.greenMask, target.blueMask};
   for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
@@ -52,7 +54,8 @@ void CopyArea(const Image& from, const PixelArea& area, const FormatConversion& 
               PixelBuffer to) {
   const auto& c = conversion.channels_;
   const Tables tables{c[0].targetBits.data(), c[1].targetBits.data(), c[2].targetBits.data(),
-                      c[0].drawnShift,        c[1].drawnShift,        c[2].drawnShift};
+                      c[0].drawnShift,        c[1].drawnShift,        c[2].drawnShift,
+                      conversion.alwaysSet_};
   const PixelArea clipped = area.ClippedTo(from.width, from.height);
   for (const PixelRect& rect : clipped.rects()) {
     if (to.format.bitsPerPixel == 16) {

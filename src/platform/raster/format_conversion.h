@@ -22,7 +22,8 @@ struct PixelBuffer {
 
 // How each pixel of a drawn format (8 bits a channel) becomes one of a target format:
 // for every 8-bit value of each drawn channel, the target's bits for it, at the target's
-// precision (see ChannelAtPrecision) and already in the target channel's place.
+// precision (see ChannelAtPrecision) and already in the target channel's place. The
+// target's always-set bits come with every pixel.
 class FormatConversion {
  public:
   // From the default drawing format to itself.
@@ -37,6 +38,7 @@ class FormatConversion {
     std::array<std::uint32_t, 256> targetBits{};
   };
   std::array<ChannelTable, 3> channels_{};  // red, green, blue
+  std::uint32_t alwaysSet_ = 0;
 };
 
 // Writes the pixels of `from` within `area` (clipped to the image) into the same places
