@@ -20,7 +20,7 @@ layer_of() {
 
 # What each layer may include besides itself.
 declare -A ALLOWED=(
-  [start]="app animation frame api portable/setup portable/dialog portable/core portable/display portable/display/x11 windows"
+  [start]="app animation frame api portable/setup portable/dialog portable/core portable/display portable/display/x11 windows report"
   [app]="animation frame api"
   [animation]="frame api"
   [frame]="app animation api"
@@ -29,13 +29,14 @@ declare -A ALLOWED=(
   [portable/core]="portable/display portable/clock portable/trace raster api"
   [portable/display/x11]="portable/display portable/clock raster api"
   [portable/display/memory]="portable/display portable/clock raster api"
-  [portable/display]="portable/clock raster api"
+  [portable/display]="portable/clock raster report api"
   [portable/clock]=""
   [portable/trace]=""
-  [windows]="toolkit surface raster api"
+  [windows]="toolkit surface raster report api"
   [toolkit]="api"
   [surface]="raster api"
   [raster]="api"
+  [report]=""
   [api]=""
 )
 

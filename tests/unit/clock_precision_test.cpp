@@ -97,7 +97,7 @@ TEST(RealClock, SleepNeverEndsBeforeItsTime) {
   platform::Clock& clock = platform::CurrentClock();
   for (std::int64_t milliseconds : {1, 2, 3, 1, 2, 3}) {
     const std::int64_t start = clock.NowNs();
-    clock.SleepMs(milliseconds);
+    clock.SleepUntilNs(start + milliseconds * Ms);
     EXPECT_GE(clock.NowNs() - start, milliseconds * Ms);
   }
 }

@@ -58,7 +58,7 @@ TEST(DisplayBackends, TheFirstThatOpensIsUsedAndOtherwiseEveryReasonIsGiven) {
        false,
        0,
        "wayland: no compositor; x11: cannot open display :150"},
-      {"an empty table", {}, false, 0, ""},
+      {"an empty table: the build has no display", {}, false, 0, "built without a display backend"},
   };
   for (const Case& c : cases) {
     opened = 0;
@@ -70,9 +70,17 @@ TEST(DisplayBackends, TheFirstThatOpensIsUsedAndOtherwiseEveryReasonIsGiven) {
   }
 }
 
-TEST(DisplayBackends, TheStartUpTriesX11) {
-  ASSERT_FALSE(platform::display::DisplayBackends().empty());
-  EXPECT_STREQ(platform::display::DisplayBackends().front().name, "x11");
+// The table holds the backends the build was configured with, and no others.
+TEST(DisplayBackends, TheStartUpTriesTheBackendsOfTheBuild) {
+  std::vector<std::string> names;
+  for (const DisplayBackendEntry& entry : platform::display::DisplayBackends()) {
+    names.emplace_back(entry.name);
+  }
+  std::vector<std::string> built;
+#if QUORVANTEL_HAS_X11
+  built.emplace_back("x11");
+#endif
+  EXPECT_EQ(names, built);
 }
 
 }  // namespace

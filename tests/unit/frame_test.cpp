@@ -2,7 +2,9 @@
 // own code on the in-memory display and read back from the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ std::string Name(Rgb c) {
 
 class Frame : public MemoryDisplayTest {
  protected:
+  explicit Frame(platform::display::VirtualScreen screen = {}) : MemoryDisplayTest(screen) {}
+
   Picture Draw(int width, int height, float offset) {
     if (MainWindowHandle == 0) {
       MainWindowHandle = CreateDialogWindow(0, "Quorvantel", -1, -1, width, height, WS_SYSMENU, 0);
@@ -169,6 +173,33 @@ TEST_F(Frame, OnePixelApartLeavesAWhiteGapAboveAndBelowTheRing) {
   const Picture picture = Draw(640, 480, 1.0f);
   for (int y : {120, 139, 340, 359}) {
     EXPECT_EQ(Runs(picture, y, 318, 321), "dark 318-318, white 319-320, light 321-321") << y;
+  }
+}
+
+// A screen that reads an alpha channel, which must be opaque in every pixel: the frame
+// reaches it through every write path (the clear, the boxes, the pies, the changed pixels
+// of each frame after the first) and each pixel has the alpha, the colours unchanged.
+class FrameOnAnOpaqueScreen : public Frame {
+ protected:
+  static platform::display::VirtualScreen OpaqueScreen() {
+    platform::display::VirtualScreen screen;
+    screen.format.alwaysSet = Alpha;
+    return screen;
+  }
+  FrameOnAnOpaqueScreen() : Frame(OpaqueScreen()) {}
+  static constexpr std::uint32_t Alpha = 0xFF000000;
+};
+
+TEST_F(FrameOnAnOpaqueScreen, EveryPixelShownIsOpaque) {
+  for (float offset : {0.0f, 0.5f, 1.0f, 60.0f, 100.0f, 0.0f}) {
+    const Picture picture = Draw(640, 480, offset);
+    const std::vector<std::uint32_t>& shown = display->Window()->clientPixels;
+    const auto transparent = std::count_if(
+        shown.begin(), shown.end(), [](std::uint32_t pixel) { return (pixel & Alpha) != Alpha; });
+    EXPECT_EQ(transparent, 0) << "at offset " << offset;
+    if (offset == 1.0f) {
+      EXPECT_EQ(Runs(picture, 120, 318, 321), "dark 318-318, white 319-320, light 321-321");
+    }
   }
 }
 

@@ -386,4 +386,46 @@ TEST(RasterDrawPie, HugeBoxesAreExactAndSafe) {
   EXPECT_EQ(flat.Differences([](int, int y) { return y == 0 ? Outline : Fill; }), "");
 }
 
+// --- Always-set bits --------------------------------------------------------------------
+
+// On an image whose format has always-set bits (an opaque alpha), every shape writes the
+// same pixels as on a plain image, each with those bits, whatever values it was given.
+TEST(RasterAlwaysSetBits, EveryPixelWrittenHasThem) {
+  constexpr std::uint32_t Alpha = 0xFF000000;
+  const PixelRect box{3, 2, 37, 27};
+  const PixelPoint right{40, 14};
+  const PixelPoint left{0, 14};
+  struct Case {
+    const char* name;
+    std::function<void(Image&)> draw;
+  };
+  const Case cases[] = {
+      {"fill", [&](Image& image) { FillRect(image, box, Fill); }},
+      {"box with an outline", [&](Image& image) { DrawBox(image, box, 3, Outline, Fill); }},
+      {"box of one colour", [&](Image& image) { DrawBox(image, box, 3, Fill, Fill); }},
+      {"pie with an outline",
+       [&](Image& image) { DrawPie(image, box, right, left, 2, Outline, Fill); }},
+      {"pie of one colour", [&](Image& image) { DrawPie(image, box, left, right, 1, Fill, Fill); }},
+      {"pie of a box wider than the narrow arithmetic",
+       [&](Image& image) {
+         DrawPie(image, {INT_MIN, 0, INT_MAX, 40}, right, left, 1, Outline, Fill);
+       }},
+      {"values that carry the bits already",
+       [&](Image& image) { DrawBox(image, box, 3, Outline | Alpha, Fill | Alpha); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas plain(40, 30);
+    c.draw(plain.image());
+    Canvas opaque(40, 30);
+    opaque.image().format.alwaysSet = Alpha;
+    c.draw(opaque.image());
+    EXPECT_EQ(opaque.Differences([&](int x, int y) {
+      const std::uint32_t drawn = plain.At(x, y) & ~Alpha;
+      return drawn == Background ? Background : drawn | Alpha;
+    }),
+              "");
+  }
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 # The program's icon, drawn by the program's own code with quorvantel-icon on the build
 # machine. Every form of it comes from that one tool: the X11 window icon, compiled into
-# the X11 display; the Windows icon file, which the cross build of the Windows program
-# takes in (scripts/build-windows.sh); and PNGs of any size, for icons installed beside
-# the program (quorvantel_icon_png below).
+# the X11 display (the rule is in that display's folder, built only with it); the Windows
+# icon file, which the cross build of the Windows program takes in
+# (scripts/build-windows.sh); and PNGs of any size, for icons installed beside the program
+# (quorvantel_icon_png below).
 set(ICON_TOOL_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(qv_icon STATIC ${ICON_TOOL_DIR}/icon_picture.cpp ${ICON_TOOL_DIR}/icon_formats.cpp
   ${ICON_TOOL_DIR}/icon_arguments.cpp)
@@ -25,14 +26,6 @@ function(quorvantel_icon_png size output)
     COMMENT "Drawing the ${size}x${size} icon"
     VERBATIM)
 endfunction()
-
-# The X11 window icon, at 16, 32, 48 and 128 pixels.
-add_custom_command(OUTPUT ${QUORVANTEL_ICON_DIR}/window_icon_data.cpp
-  COMMAND quorvantel-icon --x11-source ${QUORVANTEL_ICON_DIR}/window_icon_data.cpp
-  DEPENDS quorvantel-icon
-  COMMENT "Drawing the window icon"
-  VERBATIM)
-target_sources(qv_x11_display PRIVATE ${QUORVANTEL_ICON_DIR}/window_icon_data.cpp)
 
 # The Windows icon file, at 16, 32, 48 and 256 pixels, for the cross build.
 add_custom_command(OUTPUT ${QUORVANTEL_ICON_DIR}/quorvantel.ico

@@ -1,23 +1,40 @@
 #include "platform/portable/display_backends.h"
 
+#include <initializer_list>
+
+#if QUORVANTEL_HAS_X11
 #include "platform/portable/display/x11/x11_backend.h"
+#endif
 
 namespace platform::display {
 namespace {
 
-constexpr DisplayBackendEntry Table[] = {
+// The backends this build has, in the order they are tried, each there when its build
+// option is on (QUORVANTEL_X11 gives QUORVANTEL_HAS_X11). A list rather than an array, as
+// a build with none has an empty one.
+constexpr std::initializer_list<DisplayBackendEntry> Table = {
+// The next ones come in the same way, in the place they are to be tried:
+// #if QUORVANTEL_HAS_WAYLAND
+//     {"wayland", OpenWaylandBackend},
+// #endif
+#if QUORVANTEL_HAS_X11
     {"x11", OpenX11Backend},
+#endif
 };
 
 }  // namespace
 
 std::span<const DisplayBackendEntry> DisplayBackends() {
-  return Table;
+  return {Table.begin(), Table.size()};
 }
 
 std::unique_ptr<DisplayBackend> OpenFirstDisplayBackend(
     std::span<const DisplayBackendEntry> backends, std::string* reasons) {
   reasons->clear();
+  if (backends.empty()) {
+    *reasons = NoBackendReason;
+    return nullptr;
+  }
   for (const DisplayBackendEntry& entry : backends) {
     std::string error;
     if (std::unique_ptr<DisplayBackend> backend = entry.open(&error)) {

@@ -1,11 +1,10 @@
 // The floating-point environment is fixed, signals that ask the program to end are taken
 // as a request to close its window, the platform is given the first display backend that
-// opens, and ProgramMain runs. When the window could not be created the reason goes to
-// stderr and the status is 1; when a signal ended the run, the process ends by that
-// signal once the platform is shut down.
+// opens, and ProgramMain runs. When the window could not be created (no display opened,
+// or the build has none) the reason goes to stderr and the status is 1; when a signal ended the
+// run, the process ends by that signal once the platform is shut down.
 #include "platform/portable/program_run.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/floating_point_environment.h"
@@ -14,6 +13,7 @@
 #include "platform/portable/core/termination_request.h"
 #include "platform/portable/display_backends.h"
 #include "platform/portable/display_setup.h"
+#include "platform/report/failure_line.h"
 
 int platform::RunProgram() {
   FixFloatingPointEnvironment();
@@ -28,7 +28,7 @@ int platform::RunProgram() {
   int status = ProgramMain();
   if (MainWindowHandle == 0) {
     const std::string& reason = CurrentDisplay() ? LastWindowCreationError() : noDisplay;
-    std::fprintf(stderr, "quorvantel: %s\n", reason.c_str());
+    WriteFailureLine(reason);
     status = 1;
   }
   ShutDownPlatform();

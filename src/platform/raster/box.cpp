@@ -41,6 +41,7 @@ BoxParts PartsOfBox(PixelRect box, int penWidth, bool sameColours) {
 }
 
 void DrawBox(Image& image, PixelRect box, int penWidth, std::uint32_t outline, std::uint32_t fill) {
+  // Each part is a FillRect, which sets the always-set bits.
   for (const BoxPart& part : PartsOfBox(box, penWidth, outline == fill)) {
     FillRect(image, part.rect, part.outline ? outline : fill);
   }

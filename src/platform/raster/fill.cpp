@@ -13,6 +13,7 @@ void FillRect(Image& image, PixelRect rect, std::uint32_t pixel) {
   const int right = std::min(rect.right, image.width);
   const int bottom = std::min(rect.bottom, image.height);
   if (left >= right || top >= bottom) return;
+  pixel |= image.format.alwaysSet;
   for (int y = top; y < bottom; ++y) {
     std::uint32_t* row = image.Row(y);
     std::fill(row + left, row + right, pixel);

@@ -96,6 +96,8 @@ void DrawPie(Image& image, PixelRect box, PixelPoint radialStart, PixelPoint rad
   const Window window{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, image.width),
                       std::min(box.bottom, image.height)};
   if (window.left >= window.right || window.top >= window.bottom) return;
+  outline |= image.format.alwaysSet;
+  fill |= image.format.alwaysSet;
 
   if (outline == fill) {
     if (const std::optional<PieShape> shape = KeptShapeOf(box, radialStart, radialEnd)) {

@@ -28,7 +28,7 @@ PixelFormat PixelFormat::DrawingFormat() const {
 
 std::uint32_t PixelFormat::Encode(COLORREF colour) const {
   return Place(GetRValue(colour), redMask) | Place(GetGValue(colour), greenMask) |
-         Place(GetBValue(colour), blueMask);
+         Place(GetBValue(colour), blueMask) | alwaysSet;
 }
 
 Rgb PixelFormat::Decode(std::uint32_t pixel) const {

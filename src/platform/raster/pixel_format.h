@@ -19,11 +19,15 @@ struct Rgb {
 // channels, in any order: 32 bits with 8 bits a channel, which the rasteriser draws into;
 // or a screen's 32 bits with 10 bits a channel, or 16 bits with fewer than 8 (5-6-5,
 // 5-5-5), into which the rasteriser's pixels are converted on their way to the screen.
+// Bits outside the channels are 0 in every pixel, except those of `alwaysSet`, which are 1
+// in every pixel written: an opaque alpha channel where the screen reads one (a browser's
+// canvas, a Wayland ARGB buffer) and padding that must be set.
 struct PixelFormat {
   std::uint32_t redMask = 0x00FF0000;
   std::uint32_t greenMask = 0x0000FF00;
   std::uint32_t blueMask = 0x000000FF;
   int bitsPerPixel = 32;
+  std::uint32_t alwaysSet = 0;  // never overlaps a channel's mask
 
   // Whether the rasteriser draws in this format itself: 32 bits with 8 bits a channel.
   bool DrawnDirectly() const;
@@ -31,9 +35,10 @@ struct PixelFormat {
   // drawn into directly, else the default one, to convert from.
   PixelFormat DrawingFormat() const;
   // The pixel for a colour, each channel at the format's precision (see
-  // ChannelAtPrecision).
+  // ChannelAtPrecision), with the always-set bits.
   std::uint32_t Encode(COLORREF colour) const;
-  // The colour of a pixel of a format of 8 bits a channel.
+  // The colour of a pixel of a format of 8 bits a channel (the always-set bits are not
+  // part of it).
   Rgb Decode(std::uint32_t pixel) const;
 };
 

@@ -1,5 +1,6 @@
 // The rasteriser: the shapes that the drawing surface draws, on whole-pixel coordinates.
-// Every shape overwrites the pixels it covers; everything is clipped to the image.
+// Every shape overwrites the pixels it covers; everything is clipped to the image. Every
+// pixel written has the image format's always-set bits, whatever the values given.
 #pragma once
 
 #include "platform/raster/image.h"

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/api/dialog_toolkit.h"
+#include "platform/report/failure_line.h"
 
 namespace platform::windows {
 namespace {
@@ -17,8 +17,7 @@ constexpr int FailureStatus = 1;
 
 int ReportWindowCreationFailure() {
   const std::string& reason = LastWindowCreationError();
-  std::fprintf(stderr, "quorvantel: %s\n", reason.c_str());
-  std::fflush(stderr);
+  WriteFailureLine(reason);
   const std::string text = "Quorvantel could not open its window:\n" + reason;
   // With no window of its own there is no owner; the box is brought to the front so that it
   // is not hidden behind whatever started the program.

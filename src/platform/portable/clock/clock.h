@@ -15,8 +15,6 @@ class Clock {
   virtual ~Clock() = default;
   // Whole milliseconds since an arbitrary fixed start, rounded down.
   virtual std::int64_t NowMs() = 0;
-  // Blocks the calling thread for at least the given time.
-  virtual void SleepMs(std::int64_t milliseconds) = 0;
   // Nanoseconds since the same start.
   virtual std::int64_t NowNs() = 0;
   // Blocks the calling thread until the clock reads `deadlineNs` or later.
@@ -30,6 +28,10 @@ class Clock {
     return false;
   }
 };
+
+// The real clock of the system the build is for, one per build: posix_clock.cpp on Linux
+// (a browser build would bring one of its own beside it).
+Clock& RealClock();
 
 // The clock the platform uses from now on; nullptr restores the real clock.
 void UseClock(Clock* clock);

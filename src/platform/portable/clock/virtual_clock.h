@@ -12,10 +12,6 @@ class VirtualClock final : public Clock {
  public:
   std::int64_t NowNs() override { return nowNs_; }
   std::int64_t NowMs() override { return nowNs_ / NanosecondsPerMillisecond; }
-  void SleepMs(std::int64_t milliseconds) override {
-    if (milliseconds > 0) nowNs_ += milliseconds * NanosecondsPerMillisecond;
-    if (onSleep_) onSleep_(milliseconds);
-  }
   void SleepUntilNs(std::int64_t deadlineNs) override {
     const std::int64_t slept = deadlineNs > nowNs_ ? deadlineNs - nowNs_ : 0;
     nowNs_ += slept;

@@ -1,8 +1,8 @@
 #include "platform/portable/display/x11/errors.h"
 
-#include <unistd.h>
+#include <string>
 
-#include <cstdio>
+#include "platform/portable/display/lost_display.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -26,19 +26,9 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 }
 
 int OnConnectionLost(Display* display) {
-  // Xlib must not be called again on this connection, and nothing may be torn down that
-  // would talk to the server, so the line is written directly and the process ends here.
-  char line[256];
-  const int length =
-      std::snprintf(line, sizeof line, "quorvantel: lost the connection to the X display \"%s\"\n",
-                    DisplayString(display));
-  if (length > 0) {
-    const auto size = static_cast<std::size_t>(length) < sizeof line
-                          ? static_cast<std::size_t>(length)
-                          : sizeof line - 1;
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
-  }
-  _exit(1);
+  // Xlib must not be called again on this connection, nor anything torn down that would
+  // talk to the server: the process ends here.
+  EndForLostDisplay(std::string("the X display \"") + DisplayString(display) + '"');
 }
 
 }  // namespace

@@ -151,17 +151,7 @@ bool WindowImage::DrawApart() {
   }
   const raster::PixelFormat& screen = connection_->screenFormat();
   const raster::PixelFormat drawn = screen.DrawingFormat();
-  const std::array<std::uint32_t, 3> drawnMasks{drawn.redMask, drawn.greenMask, drawn.blueMask};
-  const std::array<std::uint32_t, 3> screenMasks{screen.redMask, screen.greenMask, screen.blueMask};
-  for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
-    ChannelTable& table = channels_[channel];
-    table.drawnShift = std::countr_zero(drawnMasks[channel]);
-    for (unsigned value = 0; value < table.screenBits.size(); ++value) {
-      table.screenBits[value] = raster::ChannelAtPrecision(static_cast<std::uint8_t>(value),
-                                                           std::popcount(screenMasks[channel]))
-                                << std::countr_zero(screenMasks[channel]);
-    }
-  }
+  toScreen_ = raster::FormatConversion(drawn, screen);
   pixels_ = raster::Image{drawnMemory_.data(), width, height, width, drawn};
   return true;
 }
@@ -192,28 +182,6 @@ void WindowImage::WaitForServerReading() {
   }
 }
 
-template <typename ScreenPixel>
-void WindowImage::ConvertForScreen(const raster::PixelRect& rect) {
-  // Held apart from the members, which the stores into the image could otherwise alias.
-  const std::uint32_t* red = channels_[0].screenBits.data();
-  const std::uint32_t* green = channels_[1].screenBits.data();
-  const std::uint32_t* blue = channels_[2].screenBits.data();
-  const int redShift = channels_[0].drawnShift;
-  const int greenShift = channels_[1].drawnShift;
-  const int blueShift = channels_[2].drawnShift;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    const std::uint32_t* drawn = pixels_.Row(y);
-    auto* shown =
-        reinterpret_cast<ScreenPixel*>(screenImage_->data + y * screenImage_->bytes_per_line);
-    for (int x = rect.left; x < rect.right; ++x) {
-      const std::uint32_t pixel = drawn[x];
-      shown[x] = static_cast<ScreenPixel>(red[(pixel >> redShift) & 0xFF] |
-                                          green[(pixel >> greenShift) & 0xFF] |
-                                          blue[(pixel >> blueShift) & 0xFF]);
-    }
-  }
-}
-
 std::int64_t WindowImage::PresentInto(Drawable drawable, GC gc, int x, int y,
                                       const raster::PixelArea& area) {
   const raster::PixelArea sent = area.ClippedTo(pixels_.width, pixels_.height);
@@ -222,13 +190,9 @@ std::int64_t WindowImage::PresentInto(Drawable drawable, GC gc, int x, int y,
   if (!drawnMemory_.empty()) {
     // The server may still be reading the memory for the last present.
     WaitForServerReading();
-    for (const raster::PixelRect& rect : rects) {
-      if (screenImage_->bits_per_pixel == 16) {
-        ConvertForScreen<std::uint16_t>(rect);
-      } else {
-        ConvertForScreen<std::uint32_t>(rect);
-      }
-    }
+    raster::CopyArea(pixels_, sent, toScreen_,
+                     raster::PixelBuffer{screenImage_->data, screenImage_->bytes_per_line,
+                                         connection_->screenFormat()});
   }
   Display* display = connection_->display();
   for (std::size_t i = 0; i < rects.size(); ++i) {

@@ -10,13 +10,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
 #include "platform/portable/display/x11/connection.h"
+#include "platform/raster/format_conversion.h"
 
 namespace platform::display::x11 {
 
@@ -39,13 +39,6 @@ class WindowImage final : public NativeImage {
   std::int64_t PresentInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area);
 
  private:
-  // The screen's bits for each 8-bit value of one drawn channel, already in the place of
-  // the screen's channel.
-  struct ChannelTable {
-    int drawnShift = 0;
-    std::array<std::uint32_t, 256> screenBits{};
-  };
-
   explicit WindowImage(std::shared_ptr<Connection> connection);
 
   // Makes the server's image in memory shared with the server; false, with nothing made,
@@ -57,9 +50,6 @@ class WindowImage final : public NativeImage {
   bool DrawApart();
   // Returns once the server has read the shared memory for the last present.
   void WaitForServerReading();
-  // Writes the drawn pixels of the rectangle into the server's image, in its layout.
-  template <typename ScreenPixel>
-  void ConvertForScreen(const raster::PixelRect& rect);
 
   std::shared_ptr<Connection> connection_;
   // The pixels in the screen's layout, as the server reads them.
@@ -71,7 +61,7 @@ class WindowImage final : public NativeImage {
   std::vector<std::uint32_t> plainMemory_;
   // The pixels the rasteriser draws, when they are not the server's image itself.
   std::vector<std::uint32_t> drawnMemory_;
-  std::array<ChannelTable, 3> channels_{};  // red, green, blue; used with drawnMemory_
+  raster::FormatConversion toScreen_;  // from drawnMemory_ into the server's image
   raster::Image pixels_;
 };
 

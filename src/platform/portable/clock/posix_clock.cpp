@@ -1,3 +1,5 @@
+// The real clock on a POSIX system: CLOCK_MONOTONIC, slept on with clock_nanosleep, and a
+// descriptor watched with ppoll while it waits.
 #include <poll.h>
 #include <time.h>
 
@@ -18,9 +20,8 @@ timespec AsTimespec(std::int64_t nanoseconds) {
                   static_cast<long>(nanoseconds % NanosecondsPerSecond)};
 }
 
-// The monotonic clock, read and slept on to the nanosecond: a sleep asked for n
-// milliseconds ends no sooner than n milliseconds after it began, and a timer's period
-// counts from the exact moment it started.
+// The monotonic clock, read and slept on to the nanosecond: a sleep never ends before its
+// deadline, and a timer's period counts from the exact moment it started.
 class MonotonicClock final : public Clock {
  public:
   std::int64_t NowNs() override {
@@ -29,10 +30,6 @@ class MonotonicClock final : public Clock {
     return std::int64_t{now.tv_sec} * NanosecondsPerSecond + now.tv_nsec;
   }
   std::int64_t NowMs() override { return NowNs() / NanosecondsPerMillisecond; }
-  void SleepMs(std::int64_t milliseconds) override {
-    if (milliseconds > 0) SleepUntilNs(NowNs() + milliseconds * NanosecondsPerMillisecond);
-  }
-
   void SleepUntilNs(std::int64_t deadlineNs) override {
     const timespec wake = AsTimespec(deadlineNs);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
@@ -60,17 +57,11 @@ class MonotonicClock final : public Clock {
   }
 };
 
-MonotonicClock realClock;
-Clock* currentClock = &realClock;
-
 }  // namespace
 
-void UseClock(Clock* clock) {
-  currentClock = clock ? clock : &realClock;
-}
-
-Clock& CurrentClock() {
-  return *currentClock;
+Clock& RealClock() {
+  static MonotonicClock clock;
+  return clock;
 }
 
 }  // namespace platform
