@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, runs the quick check (scripts/check.sh), then builds and runs
 # every test: once in build/ and once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-sanitize/, and the Windows program cross-built into
+# UndefinedBehaviorSanitizer in build-sanitize/, once without a native display in
+# build-no-display/ (the unit tests and the tools), and the Windows program cross-built into
 # build-windows/ and run under wine, and the Debian package built into build-package/ and
 # checked (scripts/check-package.sh). The window tests start a private X server and window
 # manager of their own and stop them afterwards. Last, the message-core fuzzer runs for a
@@ -28,6 +29,8 @@ run_tests default
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_tests sanitize
+echo "== built without a native display: the in-memory display, the tools, the unit tests =="
+run_tests no-display
 echo "== the Windows program, cross-built with mingw-w64, under wine =="
 "$ROOT/scripts/build-windows.sh"
 build_tree default --target wine_tests
