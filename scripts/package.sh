@@ -59,6 +59,11 @@ fi
 changes=$out/quorvantel_${version}_$(dpkg --print-architecture).changes
 [ -f "$changes" ] || fail "dpkg-buildpackage made no $changes"
 echo "== lintian =="
-lintian --fail-on error,warning --display-info "$changes" || fail "lintian found faults in the package"
+# lintian leaves some of its temporary files (mldbm-elf-*) behind, so it gets a folder of
+# its own for them, which goes however the script ends.
+lintian_tmp=$(mktemp -d /tmp/quorvantel-lintian-XXXXXX)
+trap 'rm -rf "$lintian_tmp"' EXIT
+TMPDIR=$lintian_tmp lintian --fail-on error,warning --display-info "$changes" ||
+  fail "lintian found faults in the package"
 rm -rf "$source_copy"
 ls -l "$out"/*.deb

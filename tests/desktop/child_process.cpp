@@ -62,11 +62,12 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     // The program starts as from a desktop, whatever the test binary was started with (a
-    // shell runs background jobs with SIGINT ignored, nohup ignores SIGHUP).
+    // shell runs background jobs with SIGINT ignored, nohup ignores SIGHUP, and some
+    // launchers ignore SIGPIPE).
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int ending : {SIGINT, SIGHUP, SIGTERM}) signal(ending, SIG_DFL);
+    for (int ending : {SIGINT, SIGHUP, SIGTERM, SIGPIPE}) signal(ending, SIG_DFL);
     dup2(stderrFile_, STDERR_FILENO);
     if (options.discardStdout) {
       const int nowhere = open("/dev/null", O_WRONLY);

@@ -1,11 +1,16 @@
 #include "private_desktop.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "desktop_probe.h"
 #include "window_managers.h"
@@ -31,7 +36,62 @@ std::string ReadLine(int descriptor) {
   return "";
 }
 
+// Whether the process has ended: gone, or a zombie nobody has reaped yet (a process that
+// lost its parent may stay one where nothing reaps orphans).
+bool Ended(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  // The state follows the command's name, which is in parentheses and may hold anything.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return true;
+  const char state = line[nameEnd + 2];
+  return state == 'Z' || state == 'X';
+}
+
+bool WaitUntilEnded(const std::vector<pid_t>& processes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::all_of(processes.begin(), processes.end(), Ended)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Asks each process to end, waits for them all, and kills those that do not end in time.
+void EndAndWaitFor(const std::vector<pid_t>& processes) {
+  for (pid_t process : processes) kill(process, SIGTERM);
+  if (WaitUntilEnded(processes)) return;
+  for (pid_t process : processes) {
+    if (!Ended(process)) kill(process, SIGKILL);
+  }
+  WaitUntilEnded(processes);
+}
+
 }  // namespace
+
+std::vector<pid_t> ProcessesWithHome(const std::string& home) {
+  std::vector<pid_t> found;
+  if (home.empty()) return found;
+  // Each environment entry ends with a NUL, the last one too.
+  const std::string entry = "HOME=" + home + '\0';
+  DIR* processes = opendir("/proc");
+  if (!processes) return found;
+  while (const dirent* item = readdir(processes)) {
+    char* end = nullptr;
+    const long process = std::strtol(item->d_name, &end, 10);
+    if (*end != '\0' || process <= 0) continue;
+    std::ifstream file(std::string("/proc/") + item->d_name + "/environ", std::ios::binary);
+    const std::string environment((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+    // The first entry, or one after the NUL that ends the entry before.
+    const bool has = environment.compare(0, entry.size(), entry) == 0 ||
+                     environment.find('\0' + entry) != std::string::npos;
+    if (has && !Ended(static_cast<pid_t>(process))) found.push_back(static_cast<pid_t>(process));
+  }
+  closedir(processes);
+  return found;
+}
 
 const std::vector<std::string> Desktop::DefaultScreen{"-screen", "0", "1280x1024x24"};
 
@@ -92,14 +152,14 @@ bool Desktop::StartWindowManager(std::string* why) {
   // An empty home for its configuration and log, so that the window manager reads its
   // default configuration (which binds Alt+F4 to closing the window) and not the user's,
   // and writes its log where nobody keeps one.
-  char home[] = "/tmp/window-tests-home-XXXXXX";
-  if (!mkdtemp(home)) {
-    *why = std::string("cannot make a home directory for ") + manager.name;
+  home_.emplace("window-tests-home");
+  if (!home_->Made()) {
+    *why = std::string("no home for ") + manager.name + ": " + home_->Why();
     return false;
   }
   // Some window managers write their configuration there as they go; it is removed once
-  // they have ended.
-  home_ = home;
+  // they and everything they started have ended.
+  const std::string home = Home();
   std::map<std::string, std::optional<std::string>> environment{
       {"DISPLAY", displayName_},        {"HOME", home},
       {"XDG_CONFIG_HOME", home},        {"XDG_CACHE_HOME", home},
@@ -111,6 +171,7 @@ bool Desktop::StartWindowManager(std::string* why) {
     if (!StartSessionBus(environment, &address, why)) return false;
     environment["DBUS_SESSION_BUS_ADDRESS"] = address;
   }
+  sessionEnvironment_ = environment;
   windowManager_ =
       std::make_unique<ChildProcess>(ChildOptions{manager.command, environment, -1, true});
 
@@ -135,10 +196,19 @@ Desktop::~Desktop() {
   }
   windowManager_.reset();
   sessionBus_.reset();
-  if (!home_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
-  }
+  // What the window manager and the bus started outlives them for a while: xfconfd,
+  // which the bus starts for xfwm4, still saves its settings into the home as it ends,
+  // after the bus has gone. Each of them is ended, and waited for, before the home goes.
+  if (home_) EndAndWaitFor(ProcessesWithHome(Home()));
+  home_.reset();
+}
+
+std::optional<int> Desktop::RunInSession(const std::vector<std::string>& command,
+                                         std::string* errors) const {
+  ChildProcess child(ChildOptions{command, sessionEnvironment_, -1, true});
+  const std::optional<int> status = child.WaitForExit(Patience);
+  *errors = child.Stderr();
+  return status;
 }
 
 void Desktop::EndServer() {

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 
 // An Xvfb server with the chosen window manager on it (and a session bus for one that
-// needs it), all ended when the object goes.
+// needs it), all ended when the object goes: the server, the window manager, the bus and
+// whatever they started, before the window manager's home is removed.
 class Desktop {
  public:
   // The screen of the default desktop: 1280x1024 in 24-bit true colour.
@@ -44,6 +46,12 @@ class Desktop {
   pid_t ServerPid() const { return server_->pid(); }
   // Everything the window manager has written to stderr so far, its warnings among it.
   std::string WindowManagerLog() const { return windowManager_->Stderr(); }
+  // The empty home the window manager was started with, and everything it starts.
+  std::string Home() const { return home_ ? home_->path().string() : std::string(); }
+  // Runs a command to its end as a part of the session: with the window manager's
+  // environment, its home and session bus among it. Its status; none if it did not end.
+  std::optional<int> RunInSession(const std::vector<std::string>& command,
+                                  std::string* errors) const;
 
  private:
   Desktop() = default;
@@ -53,11 +61,16 @@ class Desktop {
   bool StartWindowManager(std::string* why);
 
   std::string displayName_;
-  std::string home_;
+  std::optional<ScratchFolder> home_;
+  std::map<std::string, std::optional<std::string>> sessionEnvironment_;
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> sessionBus_;
   std::unique_ptr<ChildProcess> windowManager_;
 };
+
+// The processes that run with `home` as their home: those of a desktop's session, which
+// all have the home that the window manager was started with.
+std::vector<pid_t> ProcessesWithHome(const std::string& home);
 
 // The default desktop, shared by every test of the binary.
 class PrivateDesktop : public testing::Environment {

@@ -1,14 +1,13 @@
 #include "reference_frame.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 #include "private_desktop.h"
 #include "running_program.h"
+#include "scratch_folder.h"
 
 using platform::raster::Rgb;
 
@@ -23,12 +22,12 @@ std::string Describe(const Rgb& colour) {
 }  // namespace
 
 std::optional<RgbImage> FrameToolPicture(const std::string& offset, std::string* why) {
-  char directory[] = "/tmp/window-tests-frame-XXXXXX";
-  if (!mkdtemp(directory)) {
-    *why = "cannot make a scratch directory in /tmp";
+  const ScratchFolder scratch("window-tests-frame");
+  if (!scratch.Made()) {
+    *why = scratch.Why();
     return std::nullopt;
   }
-  const std::string path = std::string(directory) + "/frame.png";
+  const std::string path = scratch.PathOf("frame.png");
   std::string errors;
   std::optional<RgbImage> picture;
   if (RunToEnd({QUORVANTEL_FRAME_BINARY, offset, path}, &errors) != 0) {
@@ -36,7 +35,6 @@ std::optional<RgbImage> FrameToolPicture(const std::string& offset, std::string*
   } else if (!(picture = ReadPng(path))) {
     *why = "cannot read " + path;
   }
-  std::filesystem::remove_all(directory);
   return picture;
 }
 

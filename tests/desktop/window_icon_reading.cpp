@@ -2,11 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "running_program.h"
+#include "scratch_folder.h"
 
 std::optional<std::vector<std::uint32_t>> WindowIconItems(const std::string& displayName,
                                                           WindowId window) {
@@ -52,12 +50,12 @@ std::optional<std::vector<IconImage>> SplitIntoImages(const std::vector<std::uin
 }
 
 std::optional<RgbImage> IconToolPicture(int side, std::string* why) {
-  char directory[] = "/tmp/window-tests-icon-XXXXXX";
-  if (!mkdtemp(directory)) {
-    *why = "cannot make a scratch directory in /tmp";
+  const ScratchFolder scratch("window-tests-icon");
+  if (!scratch.Made()) {
+    *why = scratch.Why();
     return std::nullopt;
   }
-  const std::string path = std::string(directory) + "/icon.png";
+  const std::string path = scratch.PathOf("icon.png");
   std::string errors;
   std::optional<RgbImage> picture;
   if (RunToEnd({QUORVANTEL_ICON_BINARY, "--png", std::to_string(side), path}, &errors) != 0) {
@@ -65,7 +63,6 @@ std::optional<RgbImage> IconToolPicture(int side, std::string* why) {
   } else if (!(picture = ReadPng(path))) {
     *why = "cannot read " + path;
   }
-  std::filesystem::remove_all(directory);
   return picture;
 }
 

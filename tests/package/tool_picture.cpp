@@ -1,19 +1,16 @@
 #include "tool_picture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "reference_frame.h"
 #include "running_program.h"
+#include "scratch_folder.h"
 
 std::optional<RgbImage> ToolPicture(std::vector<std::string> command, std::string* why) {
-  char directory[] = "/tmp/package-tests-picture-XXXXXX";
-  if (!mkdtemp(directory)) {
-    *why = "cannot make a scratch directory in /tmp";
+  const ScratchFolder scratch("package-tests-picture");
+  if (!scratch.Made()) {
+    *why = scratch.Why();
     return std::nullopt;
   }
-  const std::string path = std::string(directory) + "/picture.png";
+  const std::string path = scratch.PathOf("picture.png");
   command.push_back(path);
   std::string errors;
   std::optional<RgbImage> picture;
@@ -25,7 +22,6 @@ std::optional<RgbImage> ToolPicture(std::vector<std::string> command, std::strin
   } else if (!(picture = ReadPng(path))) {
     *why = "cannot read the PNG file that " + command.front() + " wrote";
   }
-  std::filesystem::remove_all(directory);
   return picture;
 }
 

@@ -110,18 +110,35 @@ InputStorm::~InputStorm() {
 }
 
 int InputStorm::Between(int low, int high) {
+  // A distribution over an empty range is undefined; the one of the standard library
+  // recurses without end.
+  if (low > high) {
+    throw std::logic_error("the storm asked for a number from " + std::to_string(low) + " to " +
+                           std::to_string(high));
+  }
   return std::uniform_int_distribution<int>(low, high)(random_);
 }
 
 void InputStorm::Refresh() {
   XWindowAttributes attributes{};
-  viewable_ =
-      XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable;
+  if (!XGetWindowAttributes(display_, window_, &attributes)) {
+    viewable_ = false;
+    trouble_ = "the program's window is gone";
+    return;
+  }
+  viewable_ = attributes.map_state == IsViewable;
   int x = 0;
   int y = 0;
   Window child = None;
   XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
   client_ = ScreenRect{x, y, attributes.width, attributes.height};
+  // The pointer is kept PointerMargin inside the client area of the size the window was
+  // made for; in another one it could land on the frame or outside the window.
+  if (WindowSize{client_.width, client_.height} != size_) {
+    trouble_ = "the client area is " + std::to_string(client_.width) + "x" +
+               std::to_string(client_.height) + " instead of " + std::to_string(size_.width) + "x" +
+               std::to_string(size_.height);
+  }
 }
 
 void InputStorm::SendClientMessage(Window to, long mask, Atom type, int format,
@@ -171,7 +188,7 @@ int InputStorm::Click() {
   // Only where the window is now, well inside its client area: a click on the frame could
   // hit the close box, and one on the bare desktop opens the window manager's menus.
   Refresh();
-  if (!viewable_) return 0;
+  if (!viewable_ || !trouble_.empty()) return 0;
   XTestFakeMotionEvent(
       display_, -1, client_.left + Between(PointerMargin, client_.width - PointerMargin),
       client_.top + Between(PointerMargin, client_.height - PointerMargin), CurrentTime);
@@ -315,6 +332,10 @@ StormReport InputStorm::Blow(int events) {
   const auto start = std::chrono::steady_clock::now();
   for (int actions = 0; report.events < events; ++actions) {
     if (actions % 50 == 0) Refresh();
+    if (!trouble_.empty()) {
+      report.stopped = trouble_ + ", after " + std::to_string(report.events) + " events";
+      break;
+    }
     const Kind& kind = kinds[pick(random_)];
     const int sent = (this->*kind.send)();
     report.events += sent;

@@ -19,6 +19,10 @@ struct StormReport {
   std::map<std::string, int> eventsByKind;
   // Sizes other than the one asked for that the window was given meanwhile.
   std::vector<WindowSize> otherSizes;
+  // Why the storm stopped before it had sent all it was to send: the window went away, or
+  // its client area was not of the size it was made for, so that the pointer could no
+  // longer be kept well inside it. Empty if it sent everything.
+  std::string stopped;
 };
 
 class InputStorm {
@@ -30,7 +34,8 @@ class InputStorm {
   InputStorm& operator=(const InputStorm&) = delete;
 
   // Sends at least `events` events and requests, mixed at random, as fast as the server
-  // takes them. Escape and Alt+F4, which end the program, are never among them.
+  // takes them. Escape and Alt+F4, which end the program, are never among them. Stops
+  // early, saying why in the report, once the client area is gone or of another size.
   StormReport Blow(int events);
   // Maps the window again should the last request have minimised it, and gives it back
   // the keyboard focus. Asks nothing about its size or state.
@@ -40,6 +45,7 @@ class InputStorm {
   void CollectSizes(StormReport* report);
 
  private:
+  // A number from low to high, both included; low above high is a fault of the storm.
   int Between(int low, int high);
   void SendClientMessage(WindowId to, long mask, unsigned long type, int format,
                          std::array<long, 5> data);
@@ -54,6 +60,7 @@ class InputStorm {
   int StateRequest();
   int MinimiseAndRestore();
   int UnknownMessages();
+  // Looks at where the client area is now; says in trouble_ if it is gone or not of size_.
   void Refresh();
   void NoteSizes(StormReport* report);
 
@@ -73,6 +80,8 @@ class InputStorm {
   // Where the client area is on the screen, as last asked, and whether it is mapped.
   ScreenRect client_{};
   bool viewable_ = false;
+  // Why the storm cannot go on; empty while it can.
+  std::string trouble_;
   // Where the program put the frame's top-left corner.
   ScreenRect home_{};
 };

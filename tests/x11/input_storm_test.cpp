@@ -40,8 +40,10 @@ TEST_F(Storm, LeavesTheProgramAnimatingAt640x480AndEndingOnEscape) {
   std::optional<int> ended = program_.process().WaitForExit(std::chrono::milliseconds(0));
   ASSERT_FALSE(ended) << "the storm ended the program with status " << *ended << ":\n"
                       << program_.process().Stderr();
-
   storm.CollectSizes(&report);
+  ASSERT_EQ(report.stopped, "") << "the storm stopped early; the client area was given"
+                                << Describe(report.otherSizes);
+
   EXPECT_TRUE(report.otherSizes.empty())
       << "the client area was given other sizes:" << Describe(report.otherSizes);
   EXPECT_EQ(probe_.SizeOf(window()), ClientSize);

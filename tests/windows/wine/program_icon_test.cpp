@@ -12,6 +12,7 @@
 #include "person_endings.h"
 #include "png_file.h"
 #include "private_desktop.h"
+#include "scratch_folder.h"
 #include "shown_program.h"
 #include "window_icon_reading.h"
 
@@ -32,24 +33,9 @@ Outcome RunTool(const std::vector<std::string>& arguments) {
   return {ran->status, ran->output + ran->errors};
 }
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    char name[] = "/tmp/wine-tests-icon-XXXXXX";
-    if (mkdtemp(name)) path_ = name;
-  }
-  ~ScratchDirectory() {
-    if (!path_.empty()) fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 TEST(ProgramFileIcon, IsOneIconGroupOfTheIconToolsPictureAtFourSizes) {
-  ScratchDirectory scratch;
-  ASSERT_FALSE(scratch.path().empty());
+  const ScratchFolder scratch("wine-tests-icon");
+  ASSERT_TRUE(scratch.Made()) << scratch.Why();
 
   // One icon group in the file, and its icons.
   const Outcome resources = RunTool({"wrestool", "-l", QUORVANTEL_BINARY});

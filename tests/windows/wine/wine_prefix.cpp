@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "child_process.h"
 #include "private_desktop.h"
@@ -25,10 +26,17 @@ std::optional<int> RunWineTool(const std::vector<std::string>& arguments,
 }  // namespace
 
 void WinePrefix::SetUp() {
-  char directory[] = "/tmp/wine-tests-prefix-XXXXXX";
-  ASSERT_TRUE(mkdtemp(directory)) << "cannot make a scratch directory in /tmp";
-  directory_ = directory;
-  setenv("WINEPREFIX", directory, 1);
+  folder_.emplace("wine-tests");
+  ASSERT_TRUE(folder_->Made()) << folder_->Why();
+  const std::string prefix = folder_->PathOf("prefix");
+  const std::string temporary = folder_->PathOf("tmp");
+  ASSERT_TRUE(std::filesystem::create_directory(prefix) &&
+              std::filesystem::create_directory(temporary))
+      << "cannot make the wine configuration's folders in " << folder_->path();
+  setenv("WINEPREFIX", prefix.c_str(), 1);
+  // The wine server makes its folder in TMPDIR (where there is no runtime folder for the
+  // user in /run/user) and leaves it there when it ends.
+  setenv("TMPDIR", temporary.c_str(), 1);
   setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
   // Wine's diagnostics off: the programs' stderr is their own.
   setenv("WINEDEBUG", "-all", 1);
@@ -39,16 +47,22 @@ void WinePrefix::SetUp() {
   std::string errors;
   const std::optional<int> status =
       RunWineTool({"wineboot", "--init"}, FirstStartPatience, &errors);
-  ASSERT_EQ(status, 0) << "wineboot --init failed in " << directory_ << ":\n" << errors;
+  ASSERT_EQ(status, 0) << "wineboot --init failed in " << prefix << ":\n" << errors;
+  // The configuration names the server's folder, which must be one of ours.
+  std::ifstream serverFolder(prefix + "/wineserver");
+  std::string name;
+  if (serverFolder >> name) {
+    EXPECT_TRUE(std::filesystem::is_directory(temporary + "/" + name))
+        << "the wine server's folder " << name << " is not in " << temporary;
+  }
 }
 
 void WinePrefix::TearDown() {
-  if (directory_.empty()) return;
+  if (!folder_ || !folder_->Made()) return;
   std::string errors;
   // Ends the configuration's wine server and every process still attached to it, and
-  // waits for it to be gone before its directory goes.
+  // waits for it to be gone before its folder goes.
   RunWineTool({"wineserver", "-k"}, std::chrono::seconds(30), &errors);
   RunWineTool({"wineserver", "-w"}, std::chrono::seconds(30), &errors);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  folder_.reset();
 }

@@ -1,11 +1,15 @@
-// A private wine configuration for the whole test binary, in a scratch directory that is
-// removed at the end, with wine's own servers stopped first. Every program the tests start
-// inherits it, and the tests' X display, through the environment.
+// A private wine configuration for the whole test binary, in a scratch folder that is
+// removed at the end, with wine's own servers stopped first. The folder also holds wine's
+// temporary files, its server's socket and lock among them, which wine would otherwise
+// leave in /tmp. Every program the tests start inherits the configuration, and the tests'
+// X display, through the environment.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <optional>
+
+#include "scratch_folder.h"
 
 class WinePrefix : public testing::Environment {
  public:
@@ -13,5 +17,5 @@ class WinePrefix : public testing::Environment {
   void TearDown() override;
 
  private:
-  std::string directory_;
+  std::optional<ScratchFolder> folder_;
 };

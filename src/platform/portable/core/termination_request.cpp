@@ -23,6 +23,13 @@ void NoteEndingSignal(int signal) {
 }  // namespace
 
 void InstallTerminationHandlers() {
+  // A write to a connection whose other end has closed (the display server's, when the
+  // server goes) then fails with EPIPE, and the display reports the lost connection in its
+  // one line, instead of SIGPIPE ending the process without a word.
+  struct sigaction ignoring {};
+  ignoring.sa_handler = SIG_IGN;
+  sigemptyset(&ignoring.sa_mask);
+  sigaction(SIGPIPE, &ignoring, nullptr);
   for (int signal : EndingSignals) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;

@@ -8,7 +8,8 @@
 namespace platform {
 
 // Installs the handlers, once at start-up. A signal the process was started with ignored
-// (as nohup does for SIGHUP) stays ignored.
+// (as nohup does for SIGHUP) stays ignored. SIGPIPE is ignored for the whole run, so that
+// a connection lost while it is written to ends the program as any lost connection does.
 void InstallTerminationHandlers();
 
 // Ends the process by the signal that asked it to end, with the signal's default action.
