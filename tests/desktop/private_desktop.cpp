@@ -48,6 +48,13 @@ std::unique_ptr<Desktop> Desktop::Start(
   return desktop;
 }
 
+std::unique_ptr<Desktop> Desktop::StartBare(const std::vector<std::string>& serverOptions,
+                                            std::string* why) {
+  std::unique_ptr<Desktop> desktop(new Desktop);
+  if (!desktop->StartServer(serverOptions, why)) return nullptr;
+  return desktop;
+}
+
 bool Desktop::StartServer(const std::vector<std::string>& options, std::string* why) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {

@@ -30,6 +30,9 @@ class Desktop {
   static std::unique_ptr<Desktop> Start(
       const std::vector<std::string>& serverOptions, std::string* why,
       const std::function<bool(const std::string& displayName)>& beforeWindowManager = {});
+  // Starts Xvfb with these options and no window manager at all.
+  static std::unique_ptr<Desktop> StartBare(const std::vector<std::string>& serverOptions,
+                                            std::string* why);
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
