@@ -12,11 +12,6 @@ struct Shortcoming {
   const char* reason;
 };
 
-constexpr const char* FullScreenFrameRebuilt =
-    "weston grants full screen, and when the window hands it back makes its frame again "
-    "without the 32-pixel shadow margin it had: the client area is 640 x 480 again, but "
-    "32 pixels further left and up";
-
 // Checks a window manager fails whatever the program does. Each stays in the table and is
 // reported as skipped with its reason, so that it is seen at every run.
 const Shortcoming Shortcomings[] = {
@@ -46,9 +41,11 @@ const Shortcoming Shortcomings[] = {
      "shows in the root window, where the test looks for it"},
     {"weston", "MinimisedDuringRest",
      "weston does not minimise an X window when another client asks it to (WM_CHANGE_STATE)"},
-    {"weston", "SizeRequest.FullScreen", FullScreenFrameRebuilt},
-    {"weston", "SizeRequest.FullScreenFromPager", FullScreenFrameRebuilt},
-    {"weston", "SizeRequest.FullScreenToggled", FullScreenFrameRebuilt},
+    {"weston", "SizeRequest.BackInPlace",
+     "weston keeps where an X window is in the X server apart from where it shows it, and "
+     "sets both again as it hands a full-screen or maximised state back: the client area "
+     "comes back to 640 x 480 and whole, but at another place in the X server, and after "
+     "full screen in a frame without the 32-pixel shadow margin it had"},
 };
 
 }  // namespace

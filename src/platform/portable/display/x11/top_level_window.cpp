@@ -144,7 +144,8 @@ void TopLevelWindow::Show() {
 }
 
 void TopLevelWindow::MeasureUntoldFrame() {
-  if (!shown_ || frameLearnt_ || frameMeasured_) return;
+  // Without a window manager there is no frame to measure.
+  if (!shown_ || frameLearnt_ || frameMeasured_ || !connection_->WindowManagerRunning()) return;
   // A frame window still being built holds only part of the window, and measures as
   // nothing; the window manager's next move or resize of the window measures it again.
   // _NET_FRAME_EXTENTS, should it come later, has the last word.

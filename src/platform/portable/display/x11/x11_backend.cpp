@@ -111,8 +111,9 @@ class X11Backend final : public DisplayBackend {
   // Keeps the program's windows as they should be while the thread sleeps, leaving every
   // other event where it is in the queue: each exposure is taken off and its lost part drawn
   // again from the window's last image (the exposures are kept for the next poll, which
-  // hands them on as usual), and a size imposed from outside is put back at once (the
-  // report asks nothing more of the platform, so it is not kept).
+  // hands them on as usual), and a size imposed from outside is put back at once, as a
+  // frame that the window manager has not told is measured (the report asks nothing more
+  // of the platform, so it is not kept).
   void RepairExposures(Display* display) {
     while (QLength(display) > 0) {
       std::unordered_map<Window, std::vector<XRectangle>> lost;
