@@ -13,7 +13,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # extension for the tests' own input), a memory checker, and a reader of icon files and of
 # the icons in a .exe.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xfwm4 fluxbox mutter kwin-x11 kwin-style-breeze marco
-  mate-settings-daemon-common dbus-daemon xdotool wmctrl libxtst-dev valgrind icoutils)
+  mate-settings-daemon-common dbus-daemon xdotool wmctrl libxtst-dev valgrind icoutils weston xwayland)
 # The quick check (scripts/check.sh) also checks the formatting.
 CHECK_PACKAGES=(clang-format git)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer

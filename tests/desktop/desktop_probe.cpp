@@ -112,8 +112,47 @@ bool DesktopProbe::WaitFor(const std::function<bool()>& done,
   }
 }
 
+std::vector<long> DesktopProbe::ManagedWindows() const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display_, root(), AtomNamed("_NET_CLIENT_LIST"), 0, 0, False, AnyPropertyType,
+                     &type, &format, &count, &after, &data);
+  if (data) XFree(data);
+  if (type != None) return Longs(root(), "_NET_CLIENT_LIST");
+  // A window manager that keeps no list (weston's for XWayland) still gives every window it
+  // manages a WM_STATE: the top-level windows, and those within its frame windows.
+  std::vector<long> managed;
+  const Atom state = AtomNamed("WM_STATE");
+  const auto addIfManaged = [&](Window window) {
+    int properties = 0;
+    Atom* names = XListProperties(display_, window, &properties);
+    if (names && std::find(names, names + properties, state) != names + properties) {
+      managed.push_back(static_cast<long>(window));
+    }
+    if (names) XFree(names);
+  };
+  Window rootReturn = None;
+  Window parent = None;
+  Window* tops = nullptr;
+  unsigned topCount = 0;
+  if (!XQueryTree(display_, root(), &rootReturn, &parent, &tops, &topCount)) return managed;
+  for (unsigned i = 0; i < topCount; ++i) {
+    addIfManaged(tops[i]);
+    Window* inside = nullptr;
+    unsigned insideCount = 0;
+    if (!XQueryTree(display_, tops[i], &rootReturn, &parent, &inside, &insideCount)) continue;
+    for (unsigned j = 0; j < insideCount; ++j) addIfManaged(inside[j]);
+    if (inside) XFree(inside);
+  }
+  if (tops) XFree(tops);
+  return managed;
+}
+
 std::optional<Window> DesktopProbe::ClientWindowOf(pid_t process) const {
-  for (long client : Longs(root(), "_NET_CLIENT_LIST")) {
+  for (long client : ManagedWindows()) {
     const std::vector<long> pid = Longs(static_cast<Window>(client), "_NET_WM_PID");
     if (pid.size() == 1 && pid[0] == process) return static_cast<Window>(client);
   }
@@ -267,12 +306,13 @@ void DesktopProbe::SendToRoot(Window window, const char* messageType,
 bool DesktopProbe::RoundTripThroughWindowManager() const {
   // The window manager handles its requests in order, so once it has let a window that is
   // mapped now onto the screen, it has dealt with everything sent before. Not every window
-  // manager answers a frame request, but every one maps windows. The marker is a dock in
-  // the corner, which takes no focus and covers nothing of the program's.
+  // manager answers a frame request, but every one maps windows. The marker is a tooltip
+  // in the corner, which takes no focus and covers nothing of the program's. (weston gives
+  // the focus to a dock that asks for none, and to nobody once it has gone.)
   const Window marker = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
-  const long dock = static_cast<long>(AtomNamed("_NET_WM_WINDOW_TYPE_DOCK"));
+  const long tooltip = static_cast<long>(AtomNamed("_NET_WM_WINDOW_TYPE_TOOLTIP"));
   XChangeProperty(display_, marker, AtomNamed("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&dock), 1);
+                  reinterpret_cast<const unsigned char*>(&tooltip), 1);
   XWMHints hints{};
   hints.flags = InputHint;
   hints.input = False;
@@ -291,7 +331,7 @@ bool DesktopProbe::WaitUntilManaging() const {
     XMapWindow(display_, trial);
     const bool managed = WaitFor(
         [&] {
-          const std::vector<long> clients = Longs(root(), "_NET_CLIENT_LIST");
+          const std::vector<long> clients = ManagedWindows();
           return std::find(clients.begin(), clients.end(), static_cast<long>(trial)) !=
                  clients.end();
         },

@@ -68,6 +68,9 @@ class DesktopProbe {
   bool WaitFor(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = Patience) const;
 
+  // The windows the window manager manages: its _NET_CLIENT_LIST, or where it keeps none,
+  // the windows it has given a WM_STATE.
+  std::vector<long> ManagedWindows() const;
   // The top-level window the window manager manages for the process, if any.
   std::optional<WindowId> ClientWindowOf(pid_t process) const;
   bool IsShowing(WindowId window) const;
@@ -105,7 +108,7 @@ class DesktopProbe {
   // Returns once the window manager has handled everything sent to it before.
   bool RoundTripThroughWindowManager() const;
   // Returns once the window manager manages new windows: one mapped now is listed in
-  // _NET_CLIENT_LIST. A window manager that is still starting lets windows through
+  // ManagedWindows. A window manager that is still starting lets windows through
   // unmanaged, so the trial is repeated with a new window.
   bool WaitUntilManaging() const;
 

@@ -108,6 +108,13 @@ std::unique_ptr<Desktop> Desktop::Start(
   return desktop;
 }
 
+std::unique_ptr<Desktop> Desktop::StartBare(const std::vector<std::string>& serverOptions,
+                                            std::string* why) {
+  std::unique_ptr<Desktop> desktop(new Desktop);
+  if (!desktop->StartServer(serverOptions, why)) return nullptr;
+  return desktop;
+}
+
 bool Desktop::StartServer(const std::vector<std::string>& options, std::string* why) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -161,11 +168,12 @@ bool Desktop::StartWindowManager(std::string* why) {
   // they and everything they started have ended.
   const std::string home = Home();
   std::map<std::string, std::optional<std::string>> environment{
-      {"DISPLAY", displayName_},        {"HOME", home},
-      {"XDG_CONFIG_HOME", home},        {"XDG_CACHE_HOME", home},
-      {"XDG_DATA_HOME", home},          {"XDG_RUNTIME_DIR", home},
-      {"GSETTINGS_BACKEND", "memory"},  {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-      {"SESSION_MANAGER", std::nullopt}};
+      {"DISPLAY", displayName_},         {"HOME", home},
+      {"XDG_CONFIG_HOME", home},         {"XDG_CACHE_HOME", home},
+      {"XDG_DATA_HOME", home},           {"XDG_RUNTIME_DIR", home},
+      {"GSETTINGS_BACKEND", "memory"},   {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+      {"SESSION_MANAGER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+      {"WAYLAND_SOCKET", std::nullopt}};
   if (manager.needsSessionBus) {
     std::string address;
     if (!StartSessionBus(environment, &address, why)) return false;
@@ -174,6 +182,7 @@ bool Desktop::StartWindowManager(std::string* why) {
   sessionEnvironment_ = environment;
   windowManager_ =
       std::make_unique<ChildProcess>(ChildOptions{manager.command, environment, -1, true});
+  if (manager.runsItsOwnXServer && !LearnWindowManagersDisplay(why)) return false;
 
   DesktopProbe probe(displayName_);
   const bool ready = probe.WaitFor([&] {
@@ -187,6 +196,28 @@ bool Desktop::StartWindowManager(std::string* why) {
     *why = std::string(manager.name) + " did not start:\n" + windowManager_->Stderr();
   }
   return managing && running;
+}
+
+bool Desktop::LearnWindowManagersDisplay(std::string* why) {
+  // Its X server listens from the moment it says so (and starts on the first client);
+  // the home is its runtime folder, private to it (mode 0700), and it picks a display
+  // number of its own that no other server holds.
+  const std::string said = "xserver listening on display :";
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
+  while (std::chrono::steady_clock::now() < deadline &&
+         !windowManager_->WaitForExit(std::chrono::milliseconds(10))) {
+    const std::string log = windowManager_->Stderr();
+    const std::size_t at = log.find(said);
+    if (at == std::string::npos) continue;
+    const std::size_t number = at + said.size();
+    const std::size_t end = log.find_first_not_of("0123456789", number);
+    if (end == std::string::npos || end == number) continue;
+    displayName_ = ":" + log.substr(number, end - number);
+    return true;
+  }
+  *why = std::string(ChosenWindowManager().name) + " named no X server of its own:\n" +
+         windowManager_->Stderr();
+  return false;
 }
 
 Desktop::~Desktop() {

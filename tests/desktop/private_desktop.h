@@ -32,11 +32,15 @@ class Desktop {
   static std::unique_ptr<Desktop> Start(
       const std::vector<std::string>& serverOptions, std::string* why,
       const std::function<bool(const std::string& displayName)>& beforeWindowManager = {});
+  // Starts Xvfb with these options and no window manager at all.
+  static std::unique_ptr<Desktop> StartBare(const std::vector<std::string>& serverOptions,
+                                            std::string* why);
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  // The display name of the server, such as ":5".
+  // The display name of the server the program and the tests talk to, such as ":5": Xvfb's,
+  // or that of the window manager's own X server where it runs one.
   const std::string& DisplayName() const { return displayName_; }
 
   // Ends the X server at once, as a crash or the end of a remote session does, with the
@@ -59,6 +63,8 @@ class Desktop {
   bool StartSessionBus(const std::map<std::string, std::optional<std::string>>& environment,
                        std::string* address, std::string* why);
   bool StartWindowManager(std::string* why);
+  // Waits for the display of the X server that the window manager runs for X clients.
+  bool LearnWindowManagersDisplay(std::string* why);
 
   std::string displayName_;
   std::optional<ScratchFolder> home_;

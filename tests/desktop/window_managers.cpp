@@ -24,11 +24,36 @@ const Shortcoming Shortcomings[] = {
     {"mutter", "MinimisedDuringRest",
      "mutter minimises no window that, like this one, asks for no minimise box, not even when "
      "another client asks it to"},
+    // weston's window manager for XWayland keeps to a small part of the desktop conventions
+    // (its _NET_SUPPORTED lists six), and XWayland shows every window on weston's screen
+    // rather than in the X server's root window.
+    {"weston", "TwoMonitors",
+     "the monitors are made on the X server that weston shows its screen on, while X clients "
+     "run on weston's XWayland, whose only monitor is weston's one output"},
+    {"weston", "WorkAreaOfAPanel",
+     "weston publishes no _NET_WORKAREA and keeps no room for an X panel's struts"},
+    {"weston", "AllowedActions", "weston publishes no _NET_WM_ALLOWED_ACTIONS"},
+    {"weston", "Ending.CloseBox", "weston does not take _NET_CLOSE_WINDOW from another client"},
+    {"weston", "Ending.CloseBoxClicked",
+     "weston tells no _NET_FRAME_EXTENTS and its frame window holds a shadow around the frame, "
+     "so where the close box lies cannot be read off the window"},
+    {"weston", "WindowPassingOver",
+     "XWayland keeps every window's pixels apart and shows them on weston's screen, not in the "
+     "X root window: a window laid over the program's neither takes anything from it nor "
+     "shows in the root window, where the test looks for it"},
+    {"weston", "MinimisedDuringRest",
+     "weston does not minimise an X window when another client asks it to (WM_CHANGE_STATE)"},
+    {"weston", "SizeRequest.BackInPlace",
+     "weston keeps where an X window is in the X server apart from where it shows it, and "
+     "sets both again as it hands a full-screen or maximised state back: the client area "
+     "comes back to 640 x 480 and whole, but at another place in the X server, and after "
+     "full screen in a frame without the 32-pixel shadow margin it had"},
 };
 
 // The tests that run under openbox only, as a test filter.
 const char OpenboxOnlyTests[] =
-    "LongRun.*:MemoryChecker.*:Signals/*:Moments/*:Storm.*:Screens/*:UndrawableScreen.*:Display/*";
+    "LongRun.*:MemoryChecker.*:Signals/*:Moments/*:Storm.*:Screens/*:UndrawableScreen.*:Display/*:"
+    "ScratchFolder.*:Root/*";
 
 }  // namespace
 
@@ -41,6 +66,15 @@ const std::vector<WindowManager>& KnownWindowManagers() {
       {"mutter", {"mutter", "--x11", "--replace"}, true, true},
       {"kwin", {"kwin_x11", "--replace"}, true, false},
       {"marco", {"marco", "--replace"}, true, true},
+      // A Wayland compositor, on the X server as a window of the screen's size, with X
+      // clients on its XWayland. No idle time, so that it never blanks the screen or
+      // locks it in the middle of a run.
+      {"weston",
+       {"weston", "--backend=x11-backend.so", "--xwayland", "--use-pixman", "--width=1280",
+        "--height=1024", "--idle-time=0"},
+       false,
+       false,
+       true},
   };
   return managers;
 }

@@ -16,6 +16,10 @@ struct WindowManager {
   bool needsSessionBus;
   // Whether it publishes _NET_WORKAREA, so that being ready includes having done so.
   bool publishesWorkArea;
+  // Whether it is a compositor that shows its own screen in a window on the X server and
+  // runs an X server of its own for X clients (XWayland), whose display it names on
+  // stderr: the tests and the program then talk to that one.
+  bool runsItsOwnXServer = false;
 };
 
 // Every window manager the tests know, openbox first.

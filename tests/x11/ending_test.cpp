@@ -5,12 +5,14 @@
 #include "person_endings.h"
 #include "running_program.h"
 #include "shown_program.h"
+#include "window_managers.h"
 
 namespace {
 
 class ProgramEnding : public ShownProgram, public testing::WithParamInterface<Ending> {};
 
 TEST_P(ProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
+  SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT(std::string("Ending.") + GetParam().name);
   ASSERT_TRUE(program_.WaitUntilFocused()) << "the window never got the keyboard focus";
   ASSERT_TRUE(GetParam().act(probe_, window()));
   const std::optional<int> status = program_.process().WaitForExit(Patience);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/portable/display/display_backend.h"
@@ -12,3 +13,8 @@
 // opening only and then put back as it was (unset, if it was).
 std::unique_ptr<platform::display::DisplayBackend> OpenX11BackendOn(const std::string& displayName,
                                                                     std::string* error);
+
+// Whether the X11 backend, connected to `displayName`, takes a window manager to be running
+// there; none, with *error set, when it cannot connect.
+std::optional<bool> X11BackendSeesAWindowManager(const std::string& displayName,
+                                                 std::string* error);

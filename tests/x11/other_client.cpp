@@ -106,3 +106,22 @@ WindowId OtherClient::WindowOfProcess(long process) {
   return FindWindowOf(display_, DefaultRootWindow(display_),
                       XInternAtom(display_, "_NET_WM_PID", False), process);
 }
+
+WindowId OtherClient::CreateHiddenWindow() {
+  const Window window =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), -1, -1, 1, 1, 0, 0, 0);
+  XSync(display_, False);
+  return window;
+}
+
+void OtherClient::DestroyWindow(WindowId window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
+void OtherClient::SetWindowProperty(WindowId window, const char* property, WindowId value) {
+  const long item = static_cast<long>(value);
+  XChangeProperty(display_, window, XInternAtom(display_, property, False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&item), 1);
+  XSync(display_, False);
+}

@@ -27,6 +27,13 @@ class OtherClient {
   // (WM_DELETE_WINDOW). Returns once the server has handled the request.
   void AskToClose(WindowId window);
 
+  // A window of the client's own that is never mapped, as a window manager makes for its
+  // _NET_SUPPORTING_WM_CHECK; it goes with the client or DestroyWindow.
+  WindowId CreateHiddenWindow();
+  void DestroyWindow(WindowId window);
+  // Sets the property, of type WINDOW, to name `value`. Returns once the server has it.
+  void SetWindowProperty(WindowId window, const char* property, WindowId value);
+
  private:
   struct _XDisplay* display_;
   WindowId cover_ = 0;

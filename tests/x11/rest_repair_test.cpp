@@ -173,6 +173,7 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
 };
 
 TEST_P(RepairDuringRest, WindowPassingOverLeavesTheFrame) {
+  SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("WindowPassingOver");
   Clock::duration took{};
   const Outcome outcome = InFirstRest(
       [&](WindowId window) {

@@ -149,13 +149,19 @@ TEST_P(SizeRequests, LeaveTheWindowAsItWas) {
   EXPECT_TRUE(probe_.WaitFor([&] { return probe_.SizeOf(window()) == ClientSize; }))
       << "the client area does not go back to 640x480";
   ASSERT_TRUE(probe_.RoundTripThroughWindowManager());
-  // Back in its frame, where it was.
-  const ScreenRect after = probe_.ClientRect(window());
-  EXPECT_EQ(after.left, before.left);
-  EXPECT_EQ(after.top, before.top);
-  const Extents frameAfter = probe_.FrameOf(window());
-  EXPECT_EQ(frameAfter.top, frame.top);
-  EXPECT_EQ(frameAfter.left, frame.left);
+  // Back in its frame, where it was, where the window manager keeps the place in the X
+  // server.
+  if (const std::optional<std::string> reason = KnownShortcoming("SizeRequest.BackInPlace")) {
+    std::cout << ChosenWindowManager().name << " cannot pass the check of the place: " << *reason
+              << "\n";
+  } else {
+    const ScreenRect after = probe_.ClientRect(window());
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    const Extents frameAfter = probe_.FrameOf(window());
+    EXPECT_EQ(frameAfter.top, frame.top);
+    EXPECT_EQ(frameAfter.left, frame.left);
+  }
   // A rest may hold the repair back for half a second.
   EXPECT_TRUE(probe_.WaitFor([&] { return ShowsAWholePicture(probe_, window()); }))
       << "the client area shows background beside the picture";

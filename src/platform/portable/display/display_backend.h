@@ -1,6 +1,21 @@
 // The one interface between the platform layer and a display: a top-level window with a
 // fixed client area, images in the screen's pixel format, and the events the desktop
-// sends. Each backend lives in a folder of its own beside this file.
+// sends. Each backend lives in a folder of its own beside this file, and its header lists
+// what of the following it honours and what it cannot.
+//
+// What every display keeps to:
+// - Sizes and positions, here and in the images, are in the program's pixels: logical
+//   pixels. A display may show each logical pixel as k x k pixels of its device, for a
+//   whole number k >= 1, its scale, and then scales the images itself. Today every
+//   display's scale is 1: a logical pixel is a pixel of the screen.
+// - A window stays hidden until Show, and is visible from its first present after Show on,
+//   showing what was presented. A display may put it on the screen at Show with a plain
+//   background, or only once it has a picture; it holds back neither for anything the
+//   desktop has still to say (the frame, the place).
+// - Placement, the frame, focus and exposures are requests and events that a display may
+//   lack: a desktop may place the window where it likes, tell no frame (Frame() reads all
+//   zero), never give the focus or say it did, and keep the window's picture itself, so that
+//   no exposure ever comes. The program works the same without any of them.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,13 @@
 // area and window frame, input that a test injects, and read-back of what each window
 // shows. Presenting copies the parts of the image it is given into the window's client
 // pixels, as a screen would, and keeps which parts those were.
+//
+// What it honours of the display contract, and what it cannot:
+//   [x] scale 1: the virtual screen's pixels are logical pixels.
+//   [x] visible from Show, and showing what was presented from the first present on.
+//   [x] placement: exactly where asked; the frame: the virtual screen's, known from the start.
+//   [x] focus: given at Show, and never taken away; no focus events.
+//   [ ] exposures: only those a test makes with Expose; the screen never loses a part itself.
 #pragma once
 
 #include <deque>

@@ -63,14 +63,16 @@ Connection::~Connection() {
 }
 
 bool Connection::WindowManagerRunning() {
-  const std::vector<long> check =
-      ReadLongs(display_, root(), atoms_[AtomName::NetSupportingWmCheck], XA_WINDOW);
-  if (check.size() != 1) return false;
-  // A window manager that has gone away may leave the property behind.
-  ErrorTrap trap(display_);
-  XWindowAttributes attributes;
-  const Status found = XGetWindowAttributes(display_, static_cast<Window>(check[0]), &attributes);
-  return !trap.Failed() && found != 0;
+  if (windowManagerRunning_) return *windowManagerRunning_;
+  const Atom check = atoms_[AtomName::NetSupportingWmCheck];
+  const std::vector<long> named = ReadLongs(display_, root(), check, XA_WINDOW);
+  // A window manager that has gone away may leave the property behind, naming a window
+  // that is gone or, its id taken again, one of another client's. Only the window manager's
+  // own window names itself. Reading a window that is gone fails without a word (the error
+  // handlers let the error pass) and reads as nothing.
+  windowManagerRunning_ = named.size() == 1 && ReadLongs(display_, static_cast<Window>(named[0]),
+                                                         check, XA_WINDOW) == named;
+  return *windowManagerRunning_;
 }
 
 bool Connection::TakeEvent(const std::function<bool(const XEvent&)>& matches,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -37,7 +38,9 @@ class Connection {
   const raster::PixelFormat& screenFormat() const { return screenFormat_; }
   const Atoms& atoms() const { return atoms_; }
 
-  // Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a live window.
+  // Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window whose
+  // own _NET_SUPPORTING_WM_CHECK names itself. Asked of the server once, on the first call;
+  // the answer holds for the connection.
   bool WindowManagerRunning();
 
   // Waits up to `timeout` for an event that `matches` accepts and takes it off the queue.
@@ -78,6 +81,7 @@ class Connection {
   Display* display_;
   raster::PixelFormat screenFormat_;
   Atoms atoms_;
+  std::optional<bool> windowManagerRunning_;
   bool sharedMemoryUsable_ = false;
   int shmCompletionType_ = -1;
   std::unordered_map<ShmSeg, int> presentsInFlight_;

@@ -41,12 +41,6 @@ void RequestFrameExtents(Connection& connection, Window window) {
   SendWindowManagerRequest(connection, window, AtomName::NetRequestFrameExtents);
 }
 
-bool InFrameWindow(Connection& connection, Window window) {
-  ErrorTrap trap(connection.display());
-  const std::optional<Window> frame = OutermostAncestor(connection.display(), window);
-  return !trap.Failed() && frame && *frame != window;
-}
-
 std::optional<FrameExtents> MeasureFrameWindow(Connection& connection, Window window) {
   Display* display = connection.display();
   // The window manager may take its frame apart at any moment (the window is being

@@ -24,7 +24,4 @@ void RequestFrameExtents(Connection& connection, Window window);
 // that one does not hold all of the window yet.
 std::optional<FrameExtents> MeasureFrameWindow(Connection& connection, Window window);
 
-// Whether the window manager has put the window into a frame window of its own.
-bool InFrameWindow(Connection& connection, Window window);
-
 }  // namespace platform::display::x11

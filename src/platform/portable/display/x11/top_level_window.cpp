@@ -19,10 +19,6 @@ constexpr std::chrono::milliseconds ShowTimeout{2000};
 // The server answers a property change at once; the bound only keeps a stuck server from
 // hanging the start.
 constexpr std::chrono::milliseconds ServerTimeTimeout{1000};
-// A window manager that has put the window into its frame window says how large the frame
-// is within milliseconds; the window is on the screen meanwhile, and the bound only keeps
-// the animation from waiting long on one that never says.
-constexpr std::chrono::milliseconds FrameTellTimeout{250};
 
 constexpr long EventsWanted = KeyPressMask | KeyReleaseMask | ExposureMask | FocusChangeMask |
                               StructureNotifyMask | PropertyChangeMask;
@@ -129,30 +125,32 @@ void TopLevelWindow::Show() {
   }
   XMapRaised(display, window_);
   shown_ = true;
-  // Events that arrive meanwhile stay queued for the next poll.
+  // What is drawn into a window before it is on the screen is lost, so the window waits
+  // for that, and for nothing else: not for the frame, which some window managers tell
+  // late or never. The first present follows at once, and the window is placed again
+  // when its frame becomes known (see Translate). Events that arrive meanwhile stay queued
+  // for the next poll.
   const bool viewable =
       connection_->WaitUntil([display, this] { return IsShowing(display, window_); }, ShowTimeout);
   if (viewable) {
-    LearnFrameOnceShown();
+    if (std::optional<FrameExtents> told = ReadFrameExtents(*connection_, window_)) {
+      LearnFrame(*told);
+    } else {
+      MeasureUntoldFrame();
+    }
     Activate(shownAt);
   }
   XFlush(display);
 }
 
-void TopLevelWindow::LearnFrameOnceShown() {
-  // The window manager has mostly said what its frame is by now. One that has put the
-  // window into a frame window but not said so yet is given a moment: the frame window
-  // itself may still be being built. Failing that, the frame window is measured; and
+void TopLevelWindow::MeasureUntoldFrame() {
+  // Without a window manager there is no frame to measure.
+  if (!shown_ || frameLearnt_ || frameMeasured_ || !connection_->WindowManagerRunning()) return;
+  // A frame window still being built holds only part of the window, and measures as
+  // nothing; the window manager's next move or resize of the window measures it again.
   // _NET_FRAME_EXTENTS, should it come later, has the last word.
-  std::optional<FrameExtents> told;
-  const auto frameTold = [this, &told] {
-    told = ReadFrameExtents(*connection_, window_);
-    return told || !InFrameWindow(*connection_, window_);
-  };
-  connection_->WaitUntil(frameTold, FrameTellTimeout);
-  if (told) {
-    LearnFrame(*told);
-  } else if (std::optional<FrameExtents> measured = MeasureFrameWindow(*connection_, window_)) {
+  if (std::optional<FrameExtents> measured = MeasureFrameWindow(*connection_, window_)) {
+    frameMeasured_ = true;
     PlaceForFrame(*measured);
   }
 }
@@ -191,12 +189,41 @@ std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) 
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
                                      const raster::PixelArea& area) {
+  const std::int64_t bytes = CopyToWindow(image, x, y, area);
+  lastImage_ = &image;
+  lastImageLifetime_ = image.Lifetime();
+  lastX_ = x;
+  lastY_ = y;
+  return bytes;
+}
+
+void TopLevelWindow::Repair(const std::vector<XRectangle>& lost) {
+  if (lastImageLifetime_.expired() || lost.empty()) return;
+  // The lost parts of the window, as parts of the image that was put at (lastX_, lastY_).
+  raster::PixelArea inWindow;
+  for (const XRectangle& rect : lost) {
+    inWindow.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+  }
+  const raster::Image& pixels = lastImage_->Pixels();
+  const raster::PixelArea area =
+      inWindow.Within({lastX_, lastY_, lastX_ + pixels.width, lastY_ + pixels.height});
+  // The same copy as a present's, of those parts alone.
+  if (!area.empty()) CopyToWindow(*lastImage_, lastX_, lastY_, area);
+}
+
+std::int64_t TopLevelWindow::CopyToWindow(NativeImage& image, int x, int y,
+                                          const raster::PixelArea& area) {
   // The one place an image is taken back from the backend interface: the images presented
   // in a window of this backend are those its CreateImage made, and an image of another
   // backend, which would be a caller's mistake, sends nothing.
   auto* ours = dynamic_cast<WindowImage*>(&image);
   if (!ours || destroyed_) return 0;
   return ours->PresentInto(window_, gc_, x, y, area);
+}
+
+void TopLevelWindow::Configured(const XConfigureEvent& configure) {
+  KeepClientSize(configure);
+  if (configure.window == window_) MeasureUntoldFrame();
 }
 
 void TopLevelWindow::KeepClientSize(const XConfigureEvent& configure) {
@@ -223,7 +250,13 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
   // Whoever made the window another size, it puts its own size back at once, so that the
   // picture never stands beside bare background.
   if (event.type == ConfigureNotify) {
-    KeepClientSize(event.xconfigure);
+    Configured(event.xconfigure);
+    return std::nullopt;
+  }
+  // A window manager that puts the window into a frame window only after mapping it, and
+  // does not tell the frame, has it measured.
+  if (event.type == ReparentNotify && event.xreparent.window == window_) {
+    MeasureUntoldFrame();
     return std::nullopt;
   }
   // A frame the window manager tells after the window was shown places it once more.

@@ -1,18 +1,23 @@
-// The program's top-level window on the X display.
+// The program's top-level window on the X display. It is drawn from its first present on,
+// whatever the window manager says of its frame, and placed again once the frame is known.
+// It remembers the last image presented in it, so that the backend can draw again whatever
+// part of it the screen loses while the thread sleeps, when nothing else would.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/portable/display/display_backend.h"
 #include "platform/portable/display/x11/connection.h"
 
 namespace platform::display::x11 {
 
-class TopLevelWindow : public NativeWindow {
+class TopLevelWindow final : public NativeWindow {
  public:
   // A hidden window with every property the window manager needs already set.
   TopLevelWindow(std::shared_ptr<Connection> connection, const std::string& caption,
@@ -26,30 +31,38 @@ class TopLevelWindow : public NativeWindow {
   void PlaceFrame(const FramePlacement& place) override;
   void Show() override;
   std::unique_ptr<NativeImage> CreateImage(int width, int height) override;
-  // Also repairs an exposed area from an image, outside the platform's repaints.
   std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
+
+  // Copies these parts of the window (in its own coordinates) from the last image
+  // presented in it again; nothing if that image has gone.
+  void Repair(const std::vector<XRectangle>& lost);
 
   // The native event that an X event of this window stands for, if any. Some events the
   // window answers itself: it keeps its size and leaves full-screen and maximised states.
   std::optional<NativeEvent> Translate(const XEvent& event);
 
-  // Puts the client size back when the server reports the window at another one. Called
-  // from Translate, and by the backend while the thread sleeps, so that a size someone
-  // else imposed does not last until the sleep ends.
-  void KeepClientSize(const XConfigureEvent& configure);
+  // The server reports the window's size or place: the window puts its client size back if
+  // it is another, and measures a frame the window manager has not told once the frame
+  // window holds it. Called from Translate, and by the backend while the thread sleeps, so
+  // that a size someone else imposed does not last until the sleep ends.
+  void Configured(const XConfigureEvent& configure);
 
  private:
   // A time stamp of the server's, from a change the window makes to one of its own
   // properties; CurrentTime if the server does not say within a moment.
   Time LearnServerTime();
   void Activate(Time time);
+  // Copies the parts of the image within `area` into the window, and nothing else.
+  std::int64_t CopyToWindow(NativeImage& image, int x, int y, const raster::PixelArea& area);
+  void KeepClientSize(const XConfigureEvent& configure);
   // Places the window again if its frame has turned out other than it was placed for.
   void PlaceForFrame(const FrameExtents& frame);
   // The window manager has told the frame after the window was mapped: the window is placed
-  // for it, the first time only, so that it moves at most once by itself.
+  // for it, the first time only, so that it moves by itself at most once for a told frame.
   void LearnFrame(const FrameExtents& frame);
-  // Learns the frame once the window is on the screen, and places the window for it.
-  void LearnFrameOnceShown();
+  // Once the window is on the screen and the window manager has not told its frame yet:
+  // the frame window, measured as soon as it holds the whole window, stands in for it.
+  void MeasureUntoldFrame();
 
   std::shared_ptr<Connection> connection_;
   Window window_;
@@ -62,9 +75,15 @@ class TopLevelWindow : public NativeWindow {
   bool destroyed_ = false;
   bool shown_ = false;
   bool frameLearnt_ = false;
+  bool frameMeasured_ = false;
   // Where the window goes for a frame, and the frame it was last placed for.
   FramePlacement placement_;
   FrameExtents placedFor_{};
+  // The last image presented, while it lives, and where it went.
+  NativeImage* lastImage_ = nullptr;
+  std::weak_ptr<void> lastImageLifetime_;
+  int lastX_ = 0;
+  int lastY_ = 0;
 };
 
 }  // namespace platform::display::x11

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/portable/display/x11/connection.h"
-#include "platform/portable/display/x11/kept_picture_window.h"
 #include "platform/portable/display/x11/top_level_window.h"
 #include "platform/portable/display/x11/work_area.h"
 
@@ -22,8 +21,7 @@ class X11Backend final : public DisplayBackend {
 
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                int clientHeight, std::string*) override {
-    return std::make_unique<x11::KeptPictureWindow>(connection_, caption, clientWidth,
-                                                    clientHeight);
+    return std::make_unique<x11::TopLevelWindow>(connection_, caption, clientWidth, clientHeight);
   }
 
   raster::PixelRect PrimaryWorkArea() override { return x11::ReadPrimaryWorkArea(*connection_); }
@@ -113,8 +111,9 @@ class X11Backend final : public DisplayBackend {
   // Keeps the program's windows as they should be while the thread sleeps, leaving every
   // other event where it is in the queue: each exposure is taken off and its lost part drawn
   // again from the window's last image (the exposures are kept for the next poll, which
-  // hands them on as usual), and a size imposed from outside is put back at once (the
-  // report asks nothing more of the platform, so it is not kept).
+  // hands them on as usual), and a size imposed from outside is put back at once, as a
+  // frame that the window manager has not told is measured (the report asks nothing more
+  // of the platform, so it is not kept).
   void RepairExposures(Display* display) {
     while (QLength(display) > 0) {
       std::unordered_map<Window, std::vector<XRectangle>> lost;
@@ -123,7 +122,7 @@ class X11Backend final : public DisplayBackend {
       // Looks through the queue, then reads what has come, until nothing of the kind is left.
       while (XCheckTypedEvent(display, ConfigureNotify, &event)) {
         if (x11::TopLevelWindow* window = connection_->FindWindow(event.xconfigure.window)) {
-          window->KeepClientSize(event.xconfigure);
+          window->Configured(event.xconfigure);
           resized = true;
         }
       }
@@ -137,9 +136,7 @@ class X11Backend final : public DisplayBackend {
       readUpTo_ = NextRequest(display);
       if (lost.empty() && !resized) return;
       for (const auto& [drawable, rectangles] : lost) {
-        // Every window of the backend keeps its picture.
-        if (auto* window =
-                dynamic_cast<x11::KeptPictureWindow*>(connection_->FindWindow(drawable))) {
+        if (x11::TopLevelWindow* window = connection_->FindWindow(drawable)) {
           window->Repair(rectangles);
         }
       }

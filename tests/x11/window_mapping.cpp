@@ -1,0 +1,71 @@
+#include "window_mapping.h"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <stdexcept>
+
+namespace {
+
+long ProcessOf(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long process = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 1) {
+    process = *reinterpret_cast<const long*>(data);
+  }
+  if (data) XFree(data);
+  return process;
+}
+
+}  // namespace
+
+MappingWatch::MappingWatch(const std::string& displayName)
+    : display_(XOpenDisplay(displayName.c_str())) {
+  if (!display_) throw std::runtime_error("cannot open display " + displayName);
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+MappingWatch::~MappingWatch() {
+  XCloseDisplay(display_);
+}
+
+std::optional<MappingWatch::Mapped> MappingWatch::WaitForMapping(long process,
+                                                                 std::chrono::milliseconds timeout,
+                                                                 std::string* why) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (XPending(display_) == 0) {
+      pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+      poll(&readable, 1, 10);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == CreateNotify) {
+      // The window's own reports of its mapping reach the watch wherever the window
+      // manager puts it later.
+      const Window created = event.xcreatewindow.window;
+      XSelectInput(display_, created, StructureNotifyMask);
+      watched_.insert(created);
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display_, created, &attributes) &&
+          attributes.map_state != IsUnmapped && ProcessOf(display_, created) == process) {
+        *why = "the window was mapped before the watch could see it";
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (event.type != MapNotify || !watched_.count(event.xmap.window)) continue;
+    const auto at = std::chrono::steady_clock::now();
+    if (ProcessOf(display_, event.xmap.window) == process) return Mapped{event.xmap.window, at};
+  }
+  *why = "no window of the process was mapped";
+  return std::nullopt;
+}
