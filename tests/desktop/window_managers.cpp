@@ -50,7 +50,10 @@ const Shortcoming Shortcomings[] = {
      "full screen in a frame without the 32-pixel shadow margin it had"},
 };
 
-// The tests that run under openbox only, as a test filter.
+// The tests that run under openbox only, as a test filter: those of the program's own
+// robustness (memory, long run, signals, lost server, input storm, other screens), and
+// those that need no window manager at all (the scratch folder, the window-manager check
+// on a bare server). Another window manager teaches them nothing more.
 const char OpenboxOnlyTests[] =
     "LongRun.*:MemoryChecker.*:Signals/*:Moments/*:Storm.*:Screens/*:UndrawableScreen.*:Display/*:"
     "ScratchFolder.*:Root/*";
