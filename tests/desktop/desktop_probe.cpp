@@ -56,21 +56,25 @@ long DesktopProbe::AtomValue(const char* name) const {
   return static_cast<long>(AtomNamed(name));
 }
 
-std::vector<long> DesktopProbe::Longs(Window window, const char* property) const {
+std::vector<long> LongsOf(Display* display, Window window, const char* property) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::vector<long> items;
-  if (XGetWindowProperty(display_, window, AtomNamed(property), 0, 4096, False, AnyPropertyType,
-                         &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
       data && format == 32) {
     const auto* values = reinterpret_cast<const long*>(data);
     items.assign(values, values + count);
   }
   if (data) XFree(data);
   return items;
+}
+
+std::vector<long> DesktopProbe::Longs(Window window, const char* property) const {
+  return LongsOf(display_, window, property);
 }
 
 std::vector<std::string> DesktopProbe::AtomNames(Window window, const char* property) const {
@@ -382,10 +386,6 @@ std::optional<ScreenRect> DesktopProbe::PrimaryMonitor() const {
   }
   if (monitors) XRRFreeMonitors(monitors);
   return primary;
-}
-
-Window DesktopProbe::MapBottomPanel(int height) const {
-  return MapPanel(Edge::Bottom, height);
 }
 
 Window DesktopProbe::MapPanel(Edge edge, int thickness) const {

@@ -26,6 +26,7 @@ struct ScreenRect {
   int top = 0;
   int width = 0;
   int height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 struct Extents {
@@ -47,6 +48,10 @@ struct SizeLimits {
   int maxWidth = 0;
   int maxHeight = 0;
 };
+
+// The 32-bit items of a window's property, read through any connection to the display (a
+// test client's own, say); empty where the window has no such property.
+std::vector<long> LongsOf(struct _XDisplay* display, WindowId window, const char* property);
 
 class DesktopProbe {
  public:
@@ -118,10 +123,8 @@ class DesktopProbe {
   // The monitor RandR marks as primary; none without one.
   std::optional<ScreenRect> PrimaryMonitor() const;
 
-  // A panel along the bottom of the screen that reserves its height, as a taskbar does.
-  WindowId MapBottomPanel(int height) const;
-  // The same along any edge, reserving its thickness there. The edges are in the order of
-  // the items of _NET_WM_STRUT.
+  // A panel along an edge of the screen that reserves its thickness there, as a taskbar
+  // does. The edges are in the order of the items of _NET_WM_STRUT.
   enum class Edge { Left, Right, Top, Bottom };
   WindowId MapPanel(Edge edge, int thickness) const;
   void DestroyWindow(WindowId window) const;

@@ -90,19 +90,11 @@ InputStorm::InputStorm(const std::string& displayName, Window window, WindowSize
   // Where the program put its frame: the client's corner less the frame's top-left.
   Refresh();
   home_ = client_;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0,
-                         4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data && format == 32 && count == 4) {
-    const auto* sides = reinterpret_cast<const long*>(data);
+  if (const std::vector<long> sides = LongsOf(display_, window_, "_NET_FRAME_EXTENTS");
+      sides.size() == 4) {
     home_.left -= static_cast<int>(sides[0]);
     home_.top -= static_cast<int>(sides[2]);
   }
-  if (data) XFree(data);
 }
 
 InputStorm::~InputStorm() {

@@ -73,19 +73,8 @@ void OtherClient::AskToClose(WindowId window) {
 
 namespace {
 
-WindowId FindWindowOf(Display* display, Window under, Atom pidAtom, long process) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, under, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                         &after, &data) == Success &&
-      data) {
-    const bool match = format == 32 && items == 1 && *reinterpret_cast<long*>(data) == process;
-    XFree(data);
-    if (match) return under;
-  }
+WindowId FindWindowOf(Display* display, Window under, long process) {
+  if (LongsOf(display, under, "_NET_WM_PID") == std::vector<long>{process}) return under;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -93,7 +82,7 @@ WindowId FindWindowOf(Display* display, Window under, Atom pidAtom, long process
   WindowId found = 0;
   if (XQueryTree(display, under, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count && found == 0; ++i) {
-      found = FindWindowOf(display, children[i], pidAtom, process);
+      found = FindWindowOf(display, children[i], process);
     }
     if (children) XFree(children);
   }
@@ -103,8 +92,7 @@ WindowId FindWindowOf(Display* display, Window under, Atom pidAtom, long process
 }  // namespace
 
 WindowId OtherClient::WindowOfProcess(long process) {
-  return FindWindowOf(display_, DefaultRootWindow(display_),
-                      XInternAtom(display_, "_NET_WM_PID", False), process);
+  return FindWindowOf(display_, DefaultRootWindow(display_), process);
 }
 
 WindowId OtherClient::CreateHiddenWindow() {

@@ -20,7 +20,7 @@ class BottomPanel : public testing::Test {
   void SetUp() override {
     SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("WorkAreaOfAPanel");
     heightBefore_ = WorkAreaHeight();
-    panel_ = probe_.MapBottomPanel(PanelHeight);
+    panel_ = probe_.MapPanel(DesktopProbe::Edge::Bottom, PanelHeight);
     ASSERT_TRUE(probe_.WaitFor([&] {
       const std::optional<ScreenRect> area = probe_.WorkArea();
       return area && area->top + area->height == probe_.ScreenHeight() - PanelHeight;

@@ -8,19 +8,8 @@
 namespace {
 
 long ProcessOf(Display* display, Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  long process = 0;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-      data && format == 32 && count == 1) {
-    process = *reinterpret_cast<const long*>(data);
-  }
-  if (data) XFree(data);
-  return process;
+  const std::vector<long> process = LongsOf(display, window, "_NET_WM_PID");
+  return process.size() == 1 ? process[0] : 0;
 }
 
 }  // namespace

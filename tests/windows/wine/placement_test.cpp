@@ -60,11 +60,7 @@ class WindowsPlacement : public testing::TestWithParam<Panel> {
     RestartWine();
   }
 
-  bool WorkAreaIs(const ScreenRect& expected) const {
-    const std::optional<ScreenRect> area = probe_.WorkArea();
-    return area && area->left == expected.left && area->top == expected.top &&
-           area->width == expected.width && area->height == expected.height;
-  }
+  bool WorkAreaIs(const ScreenRect& expected) const { return probe_.WorkArea() == expected; }
 
   DesktopProbe probe_{PrivateDesktop::DisplayName()};
   WindowId panel_ = 0;
