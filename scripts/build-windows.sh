@@ -13,5 +13,5 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
 build_tree icon --target quorvantel-windows-icon
 build_tree windows
 echo "built $ROOT/build-windows/quorvantel.exe"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$ROOT/build-windows/CMakeCache.txt")
+version=$(project_version)
 echo "packed $ROOT/build-windows/quorvantel-$version-windows-x64.zip"
