@@ -27,7 +27,7 @@ target_link_options(quorvantel PRIVATE
   "SHELL:--js-library ${BROWSER_CLOCK_LIBRARY}"
   -sASYNCIFY -sASYNCIFY_IMPORTS=[quorvantel_clock_wait_until] -sASYNCIFY_STACK_SIZE=16384
   -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
-  -sINCOMING_MODULE_JS_API=[canvas,print,printErr,onAbort,onCanvasPresent,onCanvasClosed]
+  -sINCOMING_MODULE_JS_API=[canvas,print,printErr,instantiateWasm,onAbort,onCanvasPresent,onCanvasClosed]
   -flto -Oz -s)
 
 set(PAGE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
