@@ -4,8 +4,8 @@
 // The page hands the module its canvas as Module.canvas, and may give it two hooks:
 // Module.onCanvasPresent(time, began, rects), called after every present (an empty one
 // too) with the moment it changed the canvas, the moment the program took up the work that
-// made it (its last poll of the page's events, which for a tick is the poll that took the
-// tick), both from performance.now(), and the rectangles put, as [left, top, right,
+// made it (its last look at the clock, which for a tick is the reading that took the
+// tick), both on performance.now()'s scale, and the rectangles put, as [left, top, right,
 // bottom] in the program's pixels; and Module.onCanvasClosed(), called when the window
 // goes.
 //
