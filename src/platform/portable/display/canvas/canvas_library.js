@@ -71,8 +71,8 @@ mergeInto(LibraryManager.library, {
 
   quorvantel_canvas_take_event__deps: ['$CanvasPage'],
   quorvantel_canvas_take_event: function () {
+    if (!CanvasPage || CanvasPage.events.length === 0) return -1;
     const events = CanvasPage.events;
-    if (events.length === 0) return -1;
     const taken = events.splice(0, 3);
     return taken[0] | (taken[2] << 4) | (taken[1] << 8);
   },
