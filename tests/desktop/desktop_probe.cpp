@@ -290,6 +290,13 @@ std::optional<std::vector<platform::raster::Rgb>> DesktopProbe::Screenshot(Windo
   return pixels;
 }
 
+void DesktopProbe::SetResources(const std::string& resources) const {
+  XChangeProperty(display_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
+}
+
 void DesktopProbe::RequestSize(Window window, int width, int height) const {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
