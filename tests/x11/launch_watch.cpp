@@ -102,6 +102,7 @@ bool LaunchWatch::Handle(long process, std::string* why) {
     if (!StillUnmapped(display_, created)) {
       if (ProcessOf(display_, created) == process) {
         *why = "the window was mapped before the watch could see it";
+        missedTheMapping_ = true;
         return false;
       }
     } else if (id && ProcessOf(display_, created) == process) {

@@ -32,8 +32,10 @@ class LaunchWatch {
   // Reads what the server reports, as it comes, until a window of the process has been
   // mapped and, if `untilMessage`, a startup message has come after that, for at most
   // `timeout`. False, with the reason in *why, if that did not happen, or the window was
-  // mapped before the watch could see it.
+  // mapped before the watch could see it (MissedTheMapping then says so: the window is
+  // mapped a moment after it is made, and on a busy machine the watch may come too late).
   bool Watch(long process, bool untilMessage, std::chrono::milliseconds timeout, std::string* why);
+  bool MissedTheMapping() const { return missedTheMapping_; }
   // Reads everything the server has reported by now.
   void ReadAll(long process);
 
@@ -49,6 +51,7 @@ class LaunchWatch {
   unsigned long ownWindow_;
   std::set<WindowId> watched_;
   WindowId mapped_ = 0;
+  bool missedTheMapping_ = false;
   std::optional<std::string> startupId_;
   // The messages still coming in parts, by the window that sends them.
   std::vector<std::pair<WindowId, std::string>> partial_;

@@ -4,6 +4,9 @@
 // root window. Started without one, it sends nothing.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "launch_watch.h"
@@ -40,26 +43,56 @@ const Launch Launches[] = {
     {"Quoted", "my \"launch\" \\ of it", true, R"(remove: ID="my \"launch\" \\ of it)", "\""},
 };
 
+// The program started with these variables while a watch of its own looks on, until its
+// window has been mapped and, if `untilMessage`, a startup message has come. The watch
+// may come too late for the mapping; the program is then started again, up to Attempts
+// times.
+struct WatchedLaunch {
+  std::unique_ptr<LaunchWatch> watch;
+  std::unique_ptr<RunningProgram> program;
+};
+
+constexpr int Attempts = 5;
+
+WatchedLaunch StartWatched(const DesktopProbe& probe,
+                           const std::map<std::string, std::optional<std::string>>& environment,
+                           bool untilMessage) {
+  std::string why;
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    WatchedLaunch launch;
+    launch.watch = std::make_unique<LaunchWatch>(PrivateDesktop::DisplayName());
+    launch.program = std::make_unique<RunningProgram>(probe, PrivateDesktop::DisplayName(),
+                                                      std::vector<std::string>{}, environment);
+    if (launch.watch->Watch(launch.program->process().pid(), untilMessage, Patience, &why)) {
+      return launch;
+    }
+    if (!launch.watch->MissedTheMapping()) break;
+  }
+  ADD_FAILURE() << why;
+  return {};
+}
+
 class StartupNotification : public testing::TestWithParam<Launch> {
  protected:
   DesktopProbe probe_{PrivateDesktop::DisplayName()};
-  LaunchWatch watch_{PrivateDesktop::DisplayName()};
 };
 
 TEST_P(StartupNotification, LaunchIsEndedOnceTheWindowIsShown) {
   const Launch& launch = GetParam();
-  const unsigned long time = watch_.ServerTime();
+  const unsigned long time = LaunchWatch(PrivateDesktop::DisplayName()).ServerTime();
   const std::string timePart = launch.timed ? "_TIME" + std::to_string(time) : "";
   const std::string id = launch.id + timePart;
-  RunningProgram program(probe_, PrivateDesktop::DisplayName(), {}, {{"DESKTOP_STARTUP_ID", id}});
+  const WatchedLaunch watched = StartWatched(probe_, {{"DESKTOP_STARTUP_ID", id}}, true);
+  if (!watched.watch) return;
+  LaunchWatch& watch = *watched.watch;
+  RunningProgram& program = *watched.program;
+
+  EXPECT_EQ(watch.StartupIdBeforeMapping(), id) << "the window had not the launch id when mapped";
+  ASSERT_EQ(watch.Messages().size(), 1u);
+  EXPECT_EQ(watch.Messages()[0].text, launch.messageStart + timePart + launch.messageEnd);
+  EXPECT_TRUE(watch.Messages()[0].afterMapping);
 
   std::string why;
-  ASSERT_TRUE(watch_.Watch(program.process().pid(), true, Patience, &why)) << why;
-  EXPECT_EQ(watch_.StartupIdBeforeMapping(), id) << "the window had not the launch id when mapped";
-  ASSERT_EQ(watch_.Messages().size(), 1u);
-  EXPECT_EQ(watch_.Messages()[0].text, launch.messageStart + timePart + launch.messageEnd);
-  EXPECT_TRUE(watch_.Messages()[0].afterMapping);
-
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
   if (launch.timed) {
     EXPECT_EQ(probe_.Longs(program.window(), "_NET_WM_USER_TIME"),
@@ -67,8 +100,8 @@ TEST_P(StartupNotification, LaunchIsEndedOnceTheWindowIsShown) {
   }
   // Ended once only: nothing more follows by the first frame on the screen.
   ASSERT_TRUE(FirstDrawnPicture(probe_, program.window(), ButtonFace));
-  watch_.ReadAll(program.process().pid());
-  EXPECT_EQ(watch_.Messages().size(), 1u);
+  watch.ReadAll(program.process().pid());
+  EXPECT_EQ(watch.Messages().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, StartupNotification, testing::ValuesIn(Launches),
@@ -78,16 +111,16 @@ INSTANTIATE_TEST_SUITE_P(Ids, StartupNotification, testing::ValuesIn(Launches),
 
 TEST(StartupNotificationWithoutId, NothingIsSent) {
   DesktopProbe probe(PrivateDesktop::DisplayName());
-  LaunchWatch watch(PrivateDesktop::DisplayName());
-  RunningProgram program(probe);
+  const WatchedLaunch watched = StartWatched(probe, {}, false);
+  if (!watched.watch) return;
+  RunningProgram& program = *watched.program;
   std::string why;
-  ASSERT_TRUE(watch.Watch(program.process().pid(), false, Patience, &why)) << why;
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
   // A program that ended a launch would have done so before its first frame.
   ASSERT_TRUE(FirstDrawnPicture(probe, program.window(), ButtonFace));
-  watch.ReadAll(program.process().pid());
-  EXPECT_EQ(watch.StartupIdBeforeMapping(), std::nullopt);
-  EXPECT_TRUE(watch.Messages().empty()) << "first: " << watch.Messages()[0].text;
+  watched.watch->ReadAll(program.process().pid());
+  EXPECT_EQ(watched.watch->StartupIdBeforeMapping(), std::nullopt);
+  EXPECT_TRUE(watched.watch->Messages().empty()) << "first: " << watched.watch->Messages()[0].text;
 }
 
 }  // namespace
