@@ -54,14 +54,14 @@ struct WatchedLaunch {
 
 constexpr int Attempts = 5;
 
-WatchedLaunch StartWatched(const DesktopProbe& probe,
+WatchedLaunch StartWatched(const DesktopProbe& probe, const std::string& displayName,
                            const std::map<std::string, std::optional<std::string>>& environment,
                            bool untilMessage) {
   std::string why;
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     WatchedLaunch launch;
-    launch.watch = std::make_unique<LaunchWatch>(PrivateDesktop::DisplayName());
-    launch.program = std::make_unique<RunningProgram>(probe, PrivateDesktop::DisplayName(),
+    launch.watch = std::make_unique<LaunchWatch>(displayName);
+    launch.program = std::make_unique<RunningProgram>(probe, displayName,
                                                       std::vector<std::string>{}, environment);
     if (launch.watch->Watch(launch.program->process().pid(), untilMessage, Patience, &why)) {
       return launch;
@@ -82,7 +82,8 @@ TEST_P(StartupNotification, LaunchIsEndedOnceTheWindowIsShown) {
   const unsigned long time = LaunchWatch(PrivateDesktop::DisplayName()).ServerTime();
   const std::string timePart = launch.timed ? "_TIME" + std::to_string(time) : "";
   const std::string id = launch.id + timePart;
-  const WatchedLaunch watched = StartWatched(probe_, {{"DESKTOP_STARTUP_ID", id}}, true);
+  const WatchedLaunch watched =
+      StartWatched(probe_, PrivateDesktop::DisplayName(), {{"DESKTOP_STARTUP_ID", id}}, true);
   if (!watched.watch) return;
   LaunchWatch& watch = *watched.watch;
   RunningProgram& program = *watched.program;
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, StartupNotification, testing::ValuesIn(Launches),
 
 TEST(StartupNotificationWithoutId, NothingIsSent) {
   DesktopProbe probe(PrivateDesktop::DisplayName());
-  const WatchedLaunch watched = StartWatched(probe, {}, false);
+  const WatchedLaunch watched = StartWatched(probe, PrivateDesktop::DisplayName(), {}, false);
   if (!watched.watch) return;
   RunningProgram& program = *watched.program;
   std::string why;
@@ -121,6 +122,24 @@ TEST(StartupNotificationWithoutId, NothingIsSent) {
   watched.watch->ReadAll(program.process().pid());
   EXPECT_EQ(watched.watch->StartupIdBeforeMapping(), std::nullopt);
   EXPECT_TRUE(watched.watch->Messages().empty()) << "first: " << watched.watch->Messages()[0].text;
+}
+
+// A window manager maps the window only once it has handled the program's request to map
+// it, by which time a launch id set just after the request would be there too. On a server
+// without one, the program's own request maps the window, and the id must come before it.
+TEST(StartupNotificationWithoutWindowManager, LaunchIdIsSetBeforeTheMapping) {
+  std::string why;
+  const std::unique_ptr<Desktop> bare = Desktop::StartBare(Desktop::DefaultScreen, &why);
+  ASSERT_TRUE(bare) << why;
+  DesktopProbe probe(bare->DisplayName());
+  const std::string id = "launcher-4023-quorvantel_TIME1";
+  const WatchedLaunch watched =
+      StartWatched(probe, bare->DisplayName(), {{"DESKTOP_STARTUP_ID", id}}, true);
+  if (!watched.watch) return;
+  EXPECT_EQ(watched.watch->StartupIdBeforeMapping(), id);
+  ASSERT_EQ(watched.watch->Messages().size(), 1u);
+  EXPECT_EQ(watched.watch->Messages()[0].text, "remove: ID=" + id);
+  EXPECT_TRUE(watched.watch->Messages()[0].afterMapping);
 }
 
 }  // namespace
