@@ -21,34 +21,6 @@ std::string Describe(const ScreenRect& rect) {
          std::to_string(rect.left) + ", " + std::to_string(rect.top) + ")";
 }
 
-std::optional<RgbImage> ScaledDown(const std::vector<Rgb>& shot, int width, int height, int k,
-                                   std::string* why) {
-  if (width % k != 0 || height % k != 0 ||
-      shot.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    *why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels is not made of " + std::to_string(k) + " x " + std::to_string(k) + " blocks";
-    return std::nullopt;
-  }
-  RgbImage picture{width / k, height / k, {}};
-  picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
-  for (int blockY = 0; blockY < picture.height; ++blockY) {
-    for (int blockX = 0; blockX < picture.width; ++blockX) {
-      const Rgb colour = shot[static_cast<std::size_t>(blockY * k) * width + blockX * k];
-      for (int y = blockY * k; y < (blockY + 1) * k; ++y) {
-        for (int x = blockX * k; x < (blockX + 1) * k; ++x) {
-          if (shot[static_cast<std::size_t>(y) * width + x] == colour) continue;
-          *why = "the block at (" + std::to_string(blockX * k) + ", " + std::to_string(blockY * k) +
-                 ") is not of one colour: (" + std::to_string(x) + ", " + std::to_string(y) +
-                 ") differs from its top-left corner";
-          return std::nullopt;
-        }
-      }
-      picture.pixels.push_back(colour);
-    }
-  }
-  return picture;
-}
-
 bool WaitForScaledPicture(const DesktopProbe& probe, WindowId window, const RgbImage& expected,
                           int k, std::chrono::milliseconds patience, std::string* why) {
   return probe.WaitFor(

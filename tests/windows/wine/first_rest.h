@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "desktop_probe.h"
+#include "picture_blocks.h"
 #include "png_file.h"
 #include "running_program.h"
 
 // "W x H at (X, Y)".
 std::string Describe(const ScreenRect& rect);
-
-// The picture of which `shot` (width x height, row by row) shows each pixel as a k x k
-// block; none, with the first block that is not of one colour in *why, if it is not such a
-// picture (or its size is not a multiple of k).
-std::optional<RgbImage> ScaledDown(const std::vector<platform::raster::Rgb>& shot, int width,
-                                   int height, int k, std::string* why);
 
 // Waits until the client area shows the frame tool's picture `expected` with each pixel an
 // exact k x k block, for at most `patience`; false, with what it showed last in *why, if it
