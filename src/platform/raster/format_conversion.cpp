@@ -26,25 +26,39 @@ struct Tables {
   }
 };
 
+// The conversions, as the types the copies below are written for: one through the tables
+// (Tables), and one for a target with the drawn channels in their places.
+struct SameChannels {
+  std::uint32_t channelBits;
+  std::uint32_t alwaysSet;
+
+  template <typename TargetPixel>
+  TargetPixel Convert(std::uint32_t pixel) const {
+    return static_cast<TargetPixel>((pixel & channelBits) | alwaysSet);
+  }
+};
+
 template <typename TargetPixel>
 TargetPixel* TargetRow(PixelBuffer to, int y) {
   return reinterpret_cast<TargetPixel*>(static_cast<char*>(to.data) +
                                         static_cast<std::intptr_t>(y) * to.bytesPerRow);
 }
 
-template <typename TargetPixel>
-void ConvertRect(const Image& from, const PixelRect& rect, const Tables& t, PixelBuffer to) {
+template <typename TargetPixel, typename Conversion>
+void ConvertRect(const Image& from, const PixelRect& rect, const Conversion& t, PixelBuffer to) {
   for (int y = rect.top; y < rect.bottom; ++y) {
     const std::uint32_t* drawn = from.Row(y);
     TargetPixel* target = TargetRow<TargetPixel>(to, y);
-    for (int x = rect.left; x < rect.right; ++x) target[x] = t.Convert<TargetPixel>(drawn[x]);
+    for (int x = rect.left; x < rect.right; ++x) {
+      target[x] = t.template Convert<TargetPixel>(drawn[x]);
+    }
   }
 }
 
 // Writes the device pixels that show `rect` of `from`. Each device row is converted once
 // per row of `from`: the device rows after it that show the same row are copies of it.
-template <typename TargetPixel>
-void ConvertScaledRect(const Image& from, const PixelRect& rect, Scale scale, const Tables& t,
+template <typename TargetPixel, typename Conversion>
+void ConvertScaledRect(const Image& from, const PixelRect& rect, Scale scale, const Conversion& t,
                        PixelBuffer to) {
   const PixelRect device = DeviceRectOf(rect, scale, from.width, from.height);
   if (IsEmpty(device)) return;
@@ -63,7 +77,7 @@ void ConvertScaledRect(const Image& from, const PixelRect& rect, Scale scale, co
     }
     const std::uint32_t* drawn = from.Row(sourceRow);
     for (std::size_t i = 0; i < sourceColumn.size(); ++i) {
-      target[i] = t.Convert<TargetPixel>(drawn[sourceColumn[i]]);
+      target[i] = t.template Convert<TargetPixel>(drawn[sourceColumn[i]]);
     }
     previousSourceRow = sourceRow;
   }
@@ -75,6 +89,8 @@ FormatConversion::FormatConversion(const PixelFormat& drawn, const PixelFormat& 
     : alwaysSet_(target.alwaysSet) {
   const std::array<std::uint32_t, 3> drawnMasks{drawn.redMask, drawn.greenMask, drawn.blueMask};
   const std::array<std::uint32_t, 3> targetMasks{target.redMask, target.greenMask, target.blueMask};
+  sameChannels_ = drawnMasks == targetMasks && target.DrawnDirectly();
+  channelBits_ = target.redMask | target.greenMask | target.blueMask;
   for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
     ChannelTable& table = channels_[channel];
     table.drawnShift = std::countr_zero(drawnMasks[channel]);
@@ -92,27 +108,42 @@ void CopyArea(const Image& from, const PixelArea& area, const FormatConversion& 
   ScaledCopyArea(from, area, conversion, to, Scale{});
 }
 
-void ScaledCopyArea(const Image& from, const PixelArea& area, const FormatConversion& conversion,
-                    PixelBuffer to, Scale scale) {
-  const auto& c = conversion.channels_;
-  const Tables tables{c[0].targetBits.data(), c[1].targetBits.data(), c[2].targetBits.data(),
-                      c[0].drawnShift,        c[1].drawnShift,        c[2].drawnShift,
-                      conversion.alwaysSet_};
-  const PixelArea clipped = area.ClippedTo(from.width, from.height);
+namespace {
+
+template <typename Conversion>
+void CopyRects(const Image& from, const PixelArea& clipped, const Conversion& conversion,
+               PixelBuffer to, Scale scale) {
   const bool sixteenBits = to.format.bitsPerPixel == 16;
   for (const PixelRect& rect : clipped.rects()) {
     if (scale.IsOne()) {
       if (sixteenBits) {
-        ConvertRect<std::uint16_t>(from, rect, tables, to);
+        ConvertRect<std::uint16_t>(from, rect, conversion, to);
       } else {
-        ConvertRect<std::uint32_t>(from, rect, tables, to);
+        ConvertRect<std::uint32_t>(from, rect, conversion, to);
       }
     } else if (sixteenBits) {
-      ConvertScaledRect<std::uint16_t>(from, rect, scale, tables, to);
+      ConvertScaledRect<std::uint16_t>(from, rect, scale, conversion, to);
     } else {
-      ConvertScaledRect<std::uint32_t>(from, rect, scale, tables, to);
+      ConvertScaledRect<std::uint32_t>(from, rect, scale, conversion, to);
     }
   }
+}
+
+}  // namespace
+
+void ScaledCopyArea(const Image& from, const PixelArea& area, const FormatConversion& conversion,
+                    PixelBuffer to, Scale scale) {
+  const PixelArea clipped = area.ClippedTo(from.width, from.height);
+  if (conversion.sameChannels_) {
+    CopyRects(from, clipped, SameChannels{conversion.channelBits_, conversion.alwaysSet_}, to,
+              scale);
+    return;
+  }
+  const auto& c = conversion.channels_;
+  const Tables tables{c[0].targetBits.data(), c[1].targetBits.data(), c[2].targetBits.data(),
+                      c[0].drawnShift,        c[1].drawnShift,        c[2].drawnShift,
+                      conversion.alwaysSet_};
+  CopyRects(from, clipped, tables, to, scale);
 }
 
 }  // namespace platform::raster

@@ -41,6 +41,11 @@ class FormatConversion {
   };
   std::array<ChannelTable, 3> channels_{};  // red, green, blue
   std::uint32_t alwaysSet_ = 0;
+  // Where the target has the drawn format's channels in their places (a buffer of the
+  // screen's own format, with or without always-set bits), a pixel converts by keeping
+  // those bits and setting the always-set ones: no table needed.
+  bool sameChannels_ = false;
+  std::uint32_t channelBits_ = 0;
 };
 
 // Writes the pixels of `from` within `area` (clipped to the image) into the same places
