@@ -67,7 +67,8 @@ TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, int clien
     : connection_(std::move(connection)),
       clientWidth_(clientWidth),
       clientHeight_(clientHeight),
-      ledger_(clientWidth, clientHeight) {}
+      ledger_(clientWidth, clientHeight),
+      conversion_(raster::PixelFormat{}, ShmBuffer::Format()) {}
 
 bool TopLevelWindow::MakeShellSurface(const std::string& caption) {
   Connection& display = *connection_;
