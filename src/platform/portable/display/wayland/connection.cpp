@@ -385,11 +385,9 @@ void Connection::Flush() {
 }
 
 void Connection::SettleWindows() {
-  std::vector<TopLevelWindow*> windows;
-  for (const auto& [surface, window] : windows_) windows.push_back(window);
-  for (TopLevelWindow* window : windows) {
-    if (FindWindow(window->surface()) == window) window->Settle();
-  }
+  // Settling never adds or removes a window (the events it may dispatch meanwhile only
+  // queue what the platform is to hear), so the table is walked as it is.
+  for (const auto& [surface, window] : windows_) window->Settle();
 }
 
 void Connection::Queue(TopLevelWindow* window, const NativeEvent& event) {
