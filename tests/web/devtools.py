@@ -181,12 +181,20 @@ class Browser:
         return [e for e in self._events[after:] if e.get("sessionId") == session]
 
     def page(self):
-        """The browser's tab, attached."""
+        """The tab the browser opened with, attached."""
         targets = self.call("Target.getTargets")["targetInfos"]
         tab = next(t for t in targets if t["type"] == "page")
+        return self._attach(tab["targetId"])
+
+    def new_page(self):
+        """A new tab in front of the others, attached."""
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        return self._attach(target)
+
+    def _attach(self, target):
         session = self.call("Target.attachToTarget",
-                            {"targetId": tab["targetId"], "flatten": True})["sessionId"]
-        return Page(self, session)
+                            {"targetId": target, "flatten": True})["sessionId"]
+        return Page(self, session, target)
 
     def close(self):
         """Ends the browser and waits for it, then removes its folder."""
@@ -234,15 +242,19 @@ KEYS = {
 class Page:
     """The browser's tab: its console is watched from the moment it is attached."""
 
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
         self._navigated_at = 0
         for domain in ("Page", "Runtime", "Log"):
             self.call(domain + ".enable")
 
     def call(self, method, params=None, timeout=30):
         return self.browser.call(method, params, self.session, timeout)
+
+    def close(self):
+        self.browser.call("Target.closeTarget", {"targetId": self.target})
 
     def set_device_scale(self, factor, width=1024, height=768):
         """Emulates a screen of FACTOR device pixels to the CSS pixel, from the next load."""
@@ -252,12 +264,11 @@ class Page:
 
     def navigate(self, url, timeout=30):
         """Loads URL and waits for its load event."""
-        self._navigated_at = len(self.browser._events)
+        self.expect_load()
         result = self.call("Page.navigate", {"url": url})
         if result.get("errorText"):
             raise DevToolsError("cannot load %s: %s" % (url, result["errorText"]))
-        self.browser.wait_for_event("Page.loadEventFired", self.session, timeout,
-                                    self._navigated_at)
+        self.wait_for_load(timeout)
 
     def evaluate(self, expression, timeout=30):
         """The value of EXPRESSION in the page (awaited if it is a promise), as JSON gives it."""
@@ -277,6 +288,20 @@ class Page:
         self.call("Input.dispatchKeyEvent", {"type": "keyDown", **key})
         self.call("Input.dispatchKeyEvent",
                   {"type": "keyUp", **{k: v for k, v in key.items() if k != "text"}})
+
+    def click(self, x, y):
+        """Clicks the left mouse button at (X, Y) of the viewport, in CSS pixels."""
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                   "button": "left", "clickCount": 1})
+
+    def expect_load(self):
+        """Marks the moment from which wait_for_load looks for the next load."""
+        self._navigated_at = len(self.browser._events)
+
+    def wait_for_load(self, timeout=30):
+        self.browser.wait_for_event("Page.loadEventFired", self.session, timeout,
+                                    self._navigated_at)
 
     def console_errors(self):
         """What the page has reported as an error since its last navigation: errors on

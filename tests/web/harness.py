@@ -29,6 +29,12 @@ def scratch_folder(prefix="quorvantel-web-"):
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.lstrip("/").split("?")[0] in self.server.missing:
+            self.send_error(404)
+        else:
+            super().do_GET()
+
     # Every load fetches the files afresh, as a first visit does.
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
@@ -39,12 +45,14 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class StaticServer:
-    """Serves the files of one folder on 127.0.0.1, on a port that was free."""
+    """Serves the files of one folder on 127.0.0.1, on a port that was free; the names in
+    `missing` are answered as not found."""
 
     def __init__(self, folder):
         handler = functools.partial(_QuietHandler, directory=folder)
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self._server.daemon_threads = True
+        self._server.missing = self.missing = set()
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
 

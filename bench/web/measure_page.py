@@ -1,0 +1,192 @@
+"""Measures the page in headless Chromium and prints one table.
+
+    python3 bench/web/measure_page.py [--seconds N] [--loads N] BUILD_WEB
+
+Runs the built page (BUILD_WEB: index.html and its files) for N seconds (20 by default) in
+one private headless Chromium, and beside it, over the same seconds, the same browser
+showing floor.html: a blank page whose script only sleeps 1 ms at a time as the page's
+clock sleeps, the floor of a page that polls every millisecond. It reads the CPU time of
+all the processes of each browser over the run less its first two seconds, the page's
+pace from its own record of each present, the first frame after navigation over a few
+fresh loads, and the bytes of the page's files, raw and gzipped.
+"""
+
+import argparse
+import ctypes
+import gzip
+import os
+import re
+import statistics
+import sys
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
+
+import devtools  # noqa: E402
+import harness  # noqa: E402
+
+WARM_UP_S = 2
+# An interval between presents this long or longer holds a rest; the ticks are 20 ms.
+REST_MS = 100
+# Kept by the page's hook: the time of each present, from the page's own record.
+RECORDER = "window.benchPresents = []; window.onQuorvantelPresent = (e) => benchPresents.push(e.time);"
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def cpu_seconds(pid):
+    """The CPU time process PID has used so far, all its threads; None once it is gone."""
+    clock = ctypes.c_int()
+    if _libc.clock_getcpuclockid(pid, ctypes.byref(clock)) != 0:
+        return None
+    try:
+        return time.clock_gettime(clock.value)
+    except OSError:
+        return None
+
+
+def process_kind(pid):
+    """What a browser's process is: the browser, a renderer, the GPU process, a utility
+    by its service (the network, storage...), a zygote."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            # Chromium's helpers rewrite their command line as one string.
+            command = f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return "gone"
+    kind = re.search(r"--type=(\S+)", command)
+    service = re.search(r"--utility-sub-type=(\w+)", command)
+    if not kind:
+        return "browser"
+    return service.group(1) if kind.group(1) == "utility" and service else kind.group(1)
+
+
+class Usage:
+    """The CPU time of a browser's processes from one moment on."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.start = {pid: cpu_seconds(pid) for pid in browser.processes()}
+
+    def since(self):
+        """The CPU seconds each kind of process used since the start."""
+        used = {}
+        for pid in self.browser.processes():
+            now = cpu_seconds(pid)
+            if now is None:
+                continue
+            kind = process_kind(pid)
+            used[kind] = used.get(kind, 0) + now - (self.start.get(pid) or 0)
+        return used
+
+
+def quantile(values, q):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, round(q * len(ordered) + 0.5) - 1))]
+
+
+def first_frame(browser, url):
+    """The time from the navigation to the page's first present, in a new tab."""
+    page = browser.new_page()
+    try:
+        page.call("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        page.navigate(url)
+        return page.evaluate("""new Promise(done => { const look = () =>
+            benchPresents.length ? done(benchPresents[0]) : setTimeout(look, 5); look(); })""")
+    finally:
+        page.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("build_web")
+    options = parser.parse_args()
+    files = sorted(name for name in os.listdir(options.build_web)
+                   if not name.endswith(".zip") and name != "LICENSE" and
+                   os.path.isfile(os.path.join(options.build_web, name)))
+
+    with harness.StaticServer(options.build_web) as page_server, \
+            harness.StaticServer(HERE) as floor_server, \
+            devtools.Browser() as page_browser, devtools.Browser() as floor_browser:
+        page = page_browser.page()
+        floor = floor_browser.page()
+        page.call("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        page.navigate(page_server.url("index.html"))
+        floor.navigate(floor_server.url("floor.html"))
+        time.sleep(WARM_UP_S)
+        page_usage, floor_usage = Usage(page_browser), Usage(floor_browser)
+        began = time.monotonic()
+        time.sleep(max(0, options.seconds - WARM_UP_S))
+        page_used, floor_used = page_usage.since(), floor_usage.since()
+        measured = time.monotonic() - began
+        presents = page.evaluate("benchPresents")
+        sleeps = floor.evaluate("floorSleeps")
+        errors = page.console_errors() + floor.console_errors()
+        floor.close()
+        page.close()
+        loads = [first_frame(page_browser, page_server.url("index.html"))
+                 for _ in range(options.loads)]
+
+    intervals = [b - a for a, b in zip(presents, presents[1:])]
+    ticks = [ms for ms in intervals if ms < REST_MS]
+    rests = [ms for ms in intervals if ms >= REST_MS]
+    share = lambda used: 100 * sum(used.values()) / measured  # noqa: E731
+    floor_share, page_share = share(floor_used), share(page_used)
+
+    rows = []
+    rows.append(("a blank page that only sleeps 1 ms in a loop (%d sleeps, %.3f ms each), "
+                 "all its browser's processes, share of one core" %
+                 (sleeps, 1000 * (options.seconds) / max(sleeps, 1)), "%.2f %%" % floor_share,
+                 "the floor"))
+    rows.append(("the page, all its browser's processes, share of one core",
+                 "%.2f %% (%.2f times the floor)" % (page_share, page_share / floor_share),
+                 "at most 1.5 times the floor"))
+    for kind in sorted(set(page_used) | set(floor_used),
+                       key=lambda k: -page_used.get(k, 0)):
+        rows.append(("  %s process: the page / the floor" % kind,
+                     "%.2f %% / %.2f %%" % (100 * page_used.get(kind, 0) / measured,
+                                           100 * floor_used.get(kind, 0) / measured), ""))
+    rows.append(("first frame after navigation, %d fresh loads (first, then the others)" %
+                 len(loads), "%.1f ms, %.1f to %.1f ms" % (
+                     loads[0], min(loads[1:] or loads), max(loads[1:] or loads)),
+                 "at most 300 ms"))
+    if ticks:
+        rows.append(("ticks per second while the halves move",
+                     "%.2f" % (1000 / statistics.mean(ticks)), "at most 50"))
+        rows.append(("tick interval, shortest", "%.3f ms" % min(ticks), "at least 20.000 ms"))
+        rows.append(("tick interval, median", "%.3f ms" % statistics.median(ticks),
+                     "20.0 to 20.3 ms"))
+        rows.append(("tick interval, 99th percentile (longest: %.2f ms)" % max(ticks),
+                     "%.2f ms" % quantile(ticks, 0.99), ""))
+    if rests:
+        rows.append(("each rest, from the joined frame to the next", "%.1f to %.1f ms" %
+                     (min(rests), max(rests)), "at least 500.0 ms"))
+    total_raw = total_gzipped = 0
+    for name in files:
+        with open(os.path.join(options.build_web, name), "rb") as f:
+            data = f.read()
+        gzipped = len(gzip.compress(data, 9, mtime=0))
+        total_raw += len(data)
+        total_gzipped += gzipped
+        rows.append(("bytes of %s, raw and gzipped" % name,
+                     "%d, %d" % (len(data), gzipped), ""))
+    rows.append(("bytes of the page's files in all, raw and gzipped",
+                 "%d, %d (%.1f KB)" % (total_raw, total_gzipped, total_gzipped / 1024),
+                 "at most 64 KB gzipped"))
+
+    print("over the same %.1f s (the run less its first %d):" % (measured, WARM_UP_S))
+    widths = [max(len(r[i]) for r in rows) for i in range(3)]
+    for row in rows:
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+    if errors:
+        print("errors on the consoles:", *errors, sep="\n  ")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
