@@ -13,12 +13,14 @@ fresh loads, and the bytes of the page's files, raw and gzipped.
 
 import argparse
 import ctypes
+import glob
 import gzip
 import os
 import re
 import statistics
 import sys
 import time
+import zipfile
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -60,7 +62,9 @@ def process_kind(pid):
     service = re.search(r"--utility-sub-type=(\w+)", command)
     if not kind:
         return "browser"
-    return service.group(1) if kind.group(1) == "utility" and service else kind.group(1)
+    if kind.group(1) == "utility" and service:
+        return service.group(1)
+    return kind.group(1).replace("gpu-process", "GPU")
 
 
 class Usage:
@@ -88,15 +92,21 @@ def quantile(values, q):
 
 
 def first_frame(browser, url):
-    """The time from the navigation to the page's first present, in a new tab."""
+    """In a new tab, the times from the navigation to the page's first present (the
+    canvas's first fill) and to its second (the first tick's frame)."""
     page = browser.new_page()
     try:
         page.call("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
         page.navigate(url)
         return page.evaluate("""new Promise(done => { const look = () =>
-            benchPresents.length ? done(benchPresents[0]) : setTimeout(look, 5); look(); })""")
+            benchPresents.length >= 2 ? done(benchPresents.slice(0, 2)) :
+                setTimeout(look, 5); look(); })""")
     finally:
         page.close()
+
+
+def listing(values, digits=1):
+    return ", ".join("%.*f" % (digits, v) for v in values)
 
 
 def main():
@@ -105,9 +115,12 @@ def main():
     parser.add_argument("--loads", type=int, default=5)
     parser.add_argument("build_web")
     options = parser.parse_args()
-    files = sorted(name for name in os.listdir(options.build_web)
-                   if not name.endswith(".zip") and name != "LICENSE" and
-                   os.path.isfile(os.path.join(options.build_web, name)))
+    # The page's files: those the release archive carries, less the licence.
+    archives = glob.glob(os.path.join(options.build_web, "quorvantel-*-web.zip"))
+    if len(archives) != 1:
+        sys.exit("measure_page: no one release archive in %s" % options.build_web)
+    with zipfile.ZipFile(archives[0]) as archive:
+        files = sorted(name for name in archive.namelist() if name != "LICENSE")
 
     with harness.StaticServer(options.build_web) as page_server, \
             harness.StaticServer(HERE) as floor_server, \
@@ -123,7 +136,8 @@ def main():
         time.sleep(max(0, options.seconds - WARM_UP_S))
         page_used, floor_used = page_usage.since(), floor_usage.since()
         measured = time.monotonic() - began
-        presents = page.evaluate("benchPresents")
+        # The first present is the canvas's first fill; the ticks' follow.
+        presents = page.evaluate("benchPresents")[1:]
         sleeps = floor.evaluate("floorSleeps")
         errors = page.console_errors() + floor.console_errors()
         floor.close()
@@ -134,37 +148,35 @@ def main():
     intervals = [b - a for a, b in zip(presents, presents[1:])]
     ticks = [ms for ms in intervals if ms < REST_MS]
     rests = [ms for ms in intervals if ms >= REST_MS]
-    share = lambda used: 100 * sum(used.values()) / measured  # noqa: E731
+    share = lambda used: sum(used.values()) / measured  # noqa: E731
     floor_share, page_share = share(floor_used), share(page_used)
 
-    rows = []
-    rows.append(("a blank page that only sleeps 1 ms in a loop (%d sleeps, %.3f ms each), "
-                 "all its browser's processes, share of one core" %
-                 (sleeps, 1000 * (options.seconds) / max(sleeps, 1)), "%.2f %%" % floor_share,
-                 "the floor"))
-    rows.append(("the page, all its browser's processes, share of one core",
-                 "%.2f %% (%.2f times the floor)" % (page_share, page_share / floor_share),
-                 "at most 1.5 times the floor"))
-    for kind in sorted(set(page_used) | set(floor_used),
-                       key=lambda k: -page_used.get(k, 0)):
-        rows.append(("  %s process: the page / the floor" % kind,
-                     "%.2f %% / %.2f %%" % (100 * page_used.get(kind, 0) / measured,
-                                           100 * floor_used.get(kind, 0) / measured), ""))
-    rows.append(("first frame after navigation, %d fresh loads (first, then the others)" %
-                 len(loads), "%.1f ms, %.1f to %.1f ms" % (
-                     loads[0], min(loads[1:] or loads), max(loads[1:] or loads)),
-                 "at most 300 ms"))
+    print("| figure (%.1f s run; CPU over the same %.1f s) | measured | goal |" %
+          (options.seconds, measured))
+    print("|---|---|---|")
+    print("| a blank page that only sleeps 1 ms in a loop, all its browser's processes, share "
+          "of one core (%.3f ms a sleep) | %.2f %% | the floor |" %
+          (1000 * options.seconds / max(sleeps, 1), 100 * floor_share))
+    print("| the page, all its browser's processes, share of one core | %.2f %% (%.2f times "
+          "the floor) | at most 1.5 times the floor |" % (100 * page_share,
+                                                          page_share / floor_share))
+    for kind in sorted(set(page_used) | set(floor_used), key=lambda k: -page_used.get(k, 0)):
+        print("| its %s process, beside the floor's | %.2f %%, %.2f %% | |" % (
+            kind, 100 * page_used.get(kind, 0) / measured,
+            100 * floor_used.get(kind, 0) / measured))
+    print("| navigation to the first frame, %d fresh loads (to the canvas's first fill) | "
+          "%s ms (%s ms) | at most 300 ms |" % (len(loads), listing(l[1] for l in loads),
+                                                listing(l[0] for l in loads)))
     if ticks:
-        rows.append(("ticks per second while the halves move",
-                     "%.2f" % (1000 / statistics.mean(ticks)), "at most 50"))
-        rows.append(("tick interval, shortest", "%.3f ms" % min(ticks), "at least 20.000 ms"))
-        rows.append(("tick interval, median", "%.3f ms" % statistics.median(ticks),
-                     "20.0 to 20.3 ms"))
-        rows.append(("tick interval, 99th percentile (longest: %.2f ms)" % max(ticks),
-                     "%.2f ms" % quantile(ticks, 0.99), ""))
-    if rests:
-        rows.append(("each rest, from the joined frame to the next", "%.1f to %.1f ms" %
-                     (min(rests), max(rests)), "at least 500.0 ms"))
+        print("| ticks per second while the halves move | %.2f | 50 at most |" %
+              (1000 / statistics.mean(ticks)))
+        print("| tick interval, shortest | %.3f ms | at least 20.000 ms |" % min(ticks))
+        print("| tick interval, median | %.3f ms | 20.0 to 20.3 ms |" % statistics.median(ticks))
+        print("| tick interval, under 20.000 ms | %d of %d | none |" %
+              (sum(ms < 20 for ms in ticks), len(ticks)))
+        print("| tick interval, 99th percentile (longest) | %.2f ms (%.2f ms) | |" %
+              (quantile(ticks, 0.99), max(ticks)))
+    print("| each rest | %s ms | at least 500.0 ms |" % listing(rests))
     total_raw = total_gzipped = 0
     for name in files:
         with open(os.path.join(options.build_web, name), "rb") as f:
@@ -172,16 +184,9 @@ def main():
         gzipped = len(gzip.compress(data, 9, mtime=0))
         total_raw += len(data)
         total_gzipped += gzipped
-        rows.append(("bytes of %s, raw and gzipped" % name,
-                     "%d, %d" % (len(data), gzipped), ""))
-    rows.append(("bytes of the page's files in all, raw and gzipped",
-                 "%d, %d (%.1f KB)" % (total_raw, total_gzipped, total_gzipped / 1024),
-                 "at most 64 KB gzipped"))
-
-    print("over the same %.1f s (the run less its first %d):" % (measured, WARM_UP_S))
-    widths = [max(len(r[i]) for r in rows) for i in range(3)]
-    for row in rows:
-        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+        print("| %s, raw (gzipped) | %d bytes (%d) | |" % (name, len(data), gzipped))
+    print("| the page's files in all, raw (gzipped) | %.1f KB (%.1f KB) | at most 64 KB "
+          "gzipped |" % (total_raw / 1024, total_gzipped / 1024))
     if errors:
         print("errors on the consoles:", *errors, sep="\n  ")
         return 1
