@@ -20,7 +20,7 @@ layer_of() {
 
 # What each layer may include besides itself.
 declare -A ALLOWED=(
-  [start]="app animation frame api portable/setup portable/dialog portable/core portable/display portable/display/x11 windows report"
+  [start]="app animation frame api portable/setup portable/dialog portable/core portable/display portable/display/x11 portable/display/canvas windows report"
   [app]="animation frame api"
   [animation]="frame api"
   [frame]="app animation api"
@@ -29,6 +29,7 @@ declare -A ALLOWED=(
   [portable/core]="portable/display portable/clock portable/trace raster api"
   [portable/display/x11]="portable/display portable/clock raster api"
   [portable/display/memory]="portable/display portable/clock raster api"
+  [portable/display/canvas]="portable/display portable/clock raster api"
   [portable/display]="portable/clock raster report api"
   [portable/clock]=""
   [portable/trace]=""

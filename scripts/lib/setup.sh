@@ -25,6 +25,9 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-win32)
 WINDOWS_RUN_PACKAGES=(wine64 wine)
 WINDOWS_TEST_PACKAGES=("${WINDOWS_RUN_PACKAGES[@]}" icoutils unzip)
+# The web page: the compiler to WebAssembly (with its own clang, LLVM tools and binaryen),
+# and python3 to serve the page on this machine (scripts/serve-web.sh).
+WEB_PACKAGES=(emscripten python3)
 # The Debian package: its build tools (dpkg-buildpackage refuses to build without
 # build-essential; the clean copy of the source is taken with git), its checker, and the
 # validators of the menu entry, the AppStream metadata and the manual pages.

@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+#if QUORVANTEL_HAS_CANVAS
+#include "platform/portable/display/canvas/canvas_backend.h"
+#endif
 #if QUORVANTEL_HAS_X11
 #include "platform/portable/display/x11/x11_backend.h"
 #endif
@@ -10,8 +13,8 @@ namespace platform::display {
 namespace {
 
 // The backends this build has, in the order they are tried, each there when its build
-// option is on (QUORVANTEL_X11 gives QUORVANTEL_HAS_X11). A list rather than an array, as
-// a build with none has an empty one.
+// option is on (QUORVANTEL_X11 gives QUORVANTEL_HAS_X11) or, for the canvas, in the browser
+// build. A list rather than an array, as a build with none has an empty one.
 constexpr std::initializer_list<DisplayBackendEntry> Table = {
 // The next ones come in the same way, in the place they are to be tried:
 // #if QUORVANTEL_HAS_WAYLAND
@@ -19,6 +22,9 @@ constexpr std::initializer_list<DisplayBackendEntry> Table = {
 // #endif
 #if QUORVANTEL_HAS_X11
     {"x11", OpenX11Backend},
+#endif
+#if QUORVANTEL_HAS_CANVAS
+    {"canvas", OpenCanvasBackend},
 #endif
 };
 

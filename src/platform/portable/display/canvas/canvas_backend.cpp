@@ -1,0 +1,243 @@
+#include "platform/portable/display/canvas/canvas_backend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/portable/display/key_translation.h"
+#include "platform/raster/format_conversion.h"
+#include "platform/raster/scale.h"
+
+namespace platform::display {
+namespace {
+
+// The canvas's pixels are bytes red, green, blue, alpha: as 32-bit words of this (little-
+// endian) machine, red in the low byte and an opaque alpha in the high one.
+constexpr raster::PixelFormat CanvasFormat{0x000000FF, 0x0000FF00, 0x00FF0000, 32, 0xFF000000};
+
+// A device pixel ratio is taken to the nearest 120th, as the desktops give fractional
+// scales: 1.25, 1.5 and 2 are exact.
+constexpr int ScaleDenominator = 120;
+
+// What the page's side queues for the next poll: a kind, then the key symbol and whether
+// Alt was held.
+enum CanvasEventKind : int {
+  KeyDown = 0,
+  KeyUp = 1,
+  Focus = 2,
+  Blur = 3,
+  RatioChanged = 4,
+};
+
+// The page's side, in canvas_library.js.
+extern "C" {
+// Finds the page's canvas (Module.canvas) and its 2D context and starts listening to the
+// canvas. 0 when the page gave no canvas or the canvas has no 2D context.
+int quorvantel_canvas_open();
+double quorvantel_canvas_device_pixel_ratio();
+// The viewport, the part of the browser's window that the page has: its work area.
+int quorvantel_canvas_viewport_width();
+int quorvantel_canvas_viewport_height();
+// The next queued event as kind | alt << 4 | symbol << 8, or -1 when none is queued.
+int quorvantel_canvas_take_event();
+// Sizes the canvas: cssWidth x cssHeight CSS pixels with a backing store of deviceWidth x
+// deviceHeight. Changing the backing store clears it.
+void quorvantel_canvas_size(int cssWidth, int cssHeight, int deviceWidth, int deviceHeight);
+// Shows the canvas, gives it the keyboard focus, and names the page after the caption.
+void quorvantel_canvas_show(const char* caption);
+// Puts `count` rectangles of the width x height RGBA buffer at `pixels` on the canvas, the
+// buffer's top-left corner at device pixel (x, y): each as left, top, right, bottom in
+// device pixels of the buffer (`device`). Then tells the page (Module.onCanvasPresent)
+// the moment, the moment the work of this present began, and the same rectangles in the
+// program's pixels (`logical`).
+void quorvantel_canvas_put(const std::uint8_t* pixels, int width, int height, int x, int y,
+                           const int* device, const int* logical, int count, double beganMs);
+// Stops listening, hides the canvas and tells the page that the window has gone
+// (Module.onCanvasClosed).
+void quorvantel_canvas_close();
+}
+
+raster::Scale PageScale() {
+  const double ratio = quorvantel_canvas_device_pixel_ratio();
+  const long numerator = std::lround(ratio * ScaleDenominator);
+  return {numerator >= 1 ? static_cast<int>(numerator) : 1, ScaleDenominator};
+}
+
+// An image in the canvas's format, in the module's memory, which the canvas reads from.
+class CanvasImage final : public NativeImage {
+ public:
+  CanvasImage(int width, int height) : storage_(static_cast<std::size_t>(width) * height) {
+    image_ = raster::Image{storage_.data(), width, height, width, CanvasFormat};
+  }
+  raster::Image& Pixels() override { return image_; }
+
+ private:
+  std::vector<std::uint32_t> storage_;
+  raster::Image image_;
+};
+
+class CanvasWindow;
+
+// What the backend and its window share: the window while it exists, and when the program
+// last polled the page's events. That poll is where the program takes up each piece of
+// work (for a tick, the poll that finds the tick due), so a present is dated by it as
+// well as by its own moment: the first says when the work began, free of how long the
+// drawing took.
+struct CanvasPage {
+  CanvasWindow* window = nullptr;
+  double polledMs = 0;
+};
+
+class CanvasWindow final : public NativeWindow {
+ public:
+  CanvasWindow(const std::string& caption, int clientWidth, int clientHeight, CanvasPage& page)
+      : caption_(caption), clientWidth_(clientWidth), clientHeight_(clientHeight), page_(page) {
+    page_.window = this;
+    Resize();
+  }
+  ~CanvasWindow() override {
+    page_.window = nullptr;
+    quorvantel_canvas_close();
+  }
+  CanvasWindow(const CanvasWindow&) = delete;
+  CanvasWindow& operator=(const CanvasWindow&) = delete;
+
+  FrameExtents Frame() override { return {}; }
+  void MoveFrameTo(int, int) override {}
+  void Show() override { quorvantel_canvas_show(caption_.c_str()); }
+  std::unique_ptr<NativeImage> CreateImage(int width, int height) override {
+    return std::make_unique<CanvasImage>(width, height);
+  }
+  std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override {
+    lastImage_ = &image;
+    lastImageLifetime_ = image.Lifetime();
+    lastX_ = x;
+    lastY_ = y;
+    return Put(image, x, y, area);
+  }
+
+  // The page's device pixel ratio has changed: the canvas gets its new backing store, and
+  // the last image presented is put on it again whole.
+  void RatioChanged() {
+    if (PageScale() == scale_) return;
+    Resize();
+    if (lastImageLifetime_.expired()) return;
+    const raster::Image& pixels = lastImage_->Pixels();
+    Put(*lastImage_, lastX_, lastY_, raster::PixelArea::Whole(pixels.width, pixels.height));
+  }
+
+ private:
+  void Resize() {
+    scale_ = PageScale();
+    quorvantel_canvas_size(clientWidth_, clientHeight_, raster::DeviceLength(clientWidth_, scale_),
+                           raster::DeviceLength(clientHeight_, scale_));
+  }
+
+  std::int64_t Put(NativeImage& native, int x, int y, const raster::PixelArea& area) {
+    const raster::Image& image = native.Pixels();
+    const raster::PixelArea logical = area.ClippedTo(image.width, image.height);
+    // At scale 1 the canvas takes the image's own pixels; at any other, the device pixels
+    // that show them, copied into a buffer of the device's size.
+    const std::uint32_t* pixels = image.pixels;
+    int width = image.width;
+    int height = image.height;
+    const raster::Scale scale = scale_;
+    if (!scale.IsOne()) {
+      width = raster::DeviceLength(image.width, scale);
+      height = raster::DeviceLength(image.height, scale);
+      deviceBuffer_.resize(static_cast<std::size_t>(width) * height);
+      raster::ScaledCopyArea(image, logical, raster::FormatConversion(image.format, CanvasFormat),
+                             {deviceBuffer_.data(), width * 4, CanvasFormat}, scale);
+      pixels = deviceBuffer_.data();
+    }
+    // Each rectangle of the program's pixels and the device pixels it changed.
+    std::vector<int> logicalRects;
+    std::vector<int> deviceRects;
+    std::int64_t devicePixels = 0;
+    for (const raster::PixelRect& rect : logical.rects()) {
+      const raster::PixelRect put = raster::DeviceRectOf(rect, scale, image.width, image.height);
+      logicalRects.insert(logicalRects.end(), {rect.left, rect.top, rect.right, rect.bottom});
+      deviceRects.insert(deviceRects.end(), {put.left, put.top, put.right, put.bottom});
+      devicePixels += std::int64_t{put.right - put.left} * (put.bottom - put.top);
+    }
+    quorvantel_canvas_put(reinterpret_cast<const std::uint8_t*>(pixels), width, height,
+                          raster::DeviceLength(x, scale), raster::DeviceLength(y, scale),
+                          deviceRects.data(), logicalRects.data(),
+                          static_cast<int>(logical.rects().size()), page_.polledMs);
+    return devicePixels * static_cast<std::int64_t>(sizeof(std::uint32_t));
+  }
+
+  std::string caption_;
+  int clientWidth_;
+  int clientHeight_;
+  raster::Scale scale_;
+  std::vector<std::uint32_t> deviceBuffer_;
+  NativeImage* lastImage_ = nullptr;
+  std::weak_ptr<void> lastImageLifetime_;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  CanvasPage& page_;
+};
+
+class CanvasBackend final : public DisplayBackend {
+ public:
+  std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
+                                               int clientHeight, std::string* error) override {
+    if (page_.window) {
+      *error = "the page's canvas shows a window already";
+      return nullptr;
+    }
+    return std::make_unique<CanvasWindow>(caption, clientWidth, clientHeight, page_);
+  }
+  raster::PixelRect PrimaryWorkArea() override {
+    return {0, 0, quorvantel_canvas_viewport_width(), quorvantel_canvas_viewport_height()};
+  }
+  void PollEvents(EventSink& sink) override;
+
+ private:
+  CanvasPage page_;
+};
+
+void CanvasBackend::PollEvents(EventSink& sink) {
+  page_.polledMs = emscripten_get_now();
+  for (int taken = quorvantel_canvas_take_event(); taken >= 0 && page_.window;
+       taken = quorvantel_canvas_take_event()) {
+    CanvasWindow& window = *page_.window;
+    const int kind = taken & 0xF;
+    const bool alt = (taken & 0x10) != 0;
+    const KeySymbol symbol = static_cast<KeySymbol>(taken) >> 8;
+    switch (kind) {
+      case KeyDown:
+      case KeyUp:
+        if (const UINT key = VirtualKeyOf(symbol)) {
+          sink.OnNativeEvent(
+              window, {kind == KeyDown ? NativeEventKind::KeyPressed : NativeEventKind::KeyReleased,
+                       key, alt});
+        }
+        break;
+      case Focus:
+        sink.OnNativeEvent(window, {NativeEventKind::FocusGained});
+        break;
+      case Blur:
+        sink.OnNativeEvent(window, {NativeEventKind::FocusLost});
+        break;
+      case RatioChanged:
+        window.RatioChanged();
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> OpenCanvasBackend(std::string* error) {
+  if (!quorvantel_canvas_open()) {
+    *error = "the page has no canvas to draw on";
+    return nullptr;
+  }
+  return std::make_unique<CanvasBackend>();
+}
+
+}  // namespace platform::display

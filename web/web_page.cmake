@@ -1,0 +1,65 @@
+# The web page: quorvantel.js and quorvantel.wasm, which the page's script loads, the page
+# itself (index.html, with its style and script), the icon as its favicon, and the release archive
+# quorvantel-<version>-web.zip that carries them with the licence. Included from the
+# browser branch of the top-level CMakeLists.txt once the quorvantel target exists; every
+# file of the page lands at the top of the build tree, which is what scripts/serve-web.sh
+# serves.
+
+# The favicon is the program's icon, drawn by quorvantel-icon on the build machine, which
+# this build cannot run: scripts/build-web.sh builds it in build-icon/ first and passes it
+# as QUORVANTEL_ICON_TOOL.
+set(QUORVANTEL_ICON_TOOL "" CACHE FILEPATH "quorvantel-icon, built for the build machine")
+if(NOT QUORVANTEL_ICON_TOOL OR NOT EXISTS "${QUORVANTEL_ICON_TOOL}")
+  message(FATAL_ERROR "The web page needs its icon: build quorvantel-icon on this machine "
+    "and pass -DQUORVANTEL_ICON_TOOL=/path/to/quorvantel-icon (scripts/build-web.sh does both)")
+endif()
+
+# The program runs on the page's thread. Its modal run and its rest block, so the module is
+# built to hand the thread back to the browser while it sleeps and to take it up again
+# where it left off (Asyncify), with room for the calls it unwinds; the one call that
+# sleeps is the browser clock's wait (src/platform/portable/clock/browser_clock.js). What
+# the page needs of it and nothing more: no file system, the web only, no symbols. The
+# picture's memory grows with the device pixel ratio.
+set(BROWSER_CLOCK_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/portable/clock/browser_clock.js)
+set_property(TARGET quorvantel APPEND PROPERTY LINK_DEPENDS ${BROWSER_CLOCK_LIBRARY})
+target_link_options(quorvantel PRIVATE
+  "SHELL:--js-library ${BROWSER_CLOCK_LIBRARY}"
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[quorvantel_clock_wait_until] -sASYNCIFY_STACK_SIZE=16384
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
+  -sINCOMING_MODULE_JS_API=[canvas,print,printErr,onAbort,onCanvasPresent,onCanvasClosed]
+  -Oz -s)
+
+set(PAGE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(PAGE_FILES index.html)
+set(PAGE_OUTPUTS)
+foreach(file ${PAGE_FILES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_SOURCE_DIR}/${file} ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${PAGE_SOURCE_DIR}/${file}
+    VERBATIM)
+  list(APPEND PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+
+set(FAVICON ${CMAKE_BINARY_DIR}/favicon.png)
+add_custom_command(OUTPUT ${FAVICON}
+  COMMAND ${QUORVANTEL_ICON_TOOL} --png 32 ${FAVICON}
+  DEPENDS ${QUORVANTEL_ICON_TOOL}
+  COMMENT "Drawing the favicon"
+  VERBATIM)
+
+# The archive's files sit at its top, with no folder around them: unpacked into any
+# folder of a static web host, they are the page.
+set(WEB_ARCHIVE ${CMAKE_BINARY_DIR}/quorvantel-${PROJECT_VERSION}-web.zip)
+set(WEB_ARCHIVE_STAGING ${CMAKE_BINARY_DIR}/web-release)
+set(WEB_ARCHIVE_FILES ${PAGE_FILES} quorvantel.js quorvantel.wasm favicon.png LICENSE)
+file(MAKE_DIRECTORY ${WEB_ARCHIVE_STAGING})
+add_custom_command(OUTPUT ${WEB_ARCHIVE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_OUTPUTS} ${FAVICON} ${CMAKE_BINARY_DIR}/quorvantel.js
+    ${CMAKE_BINARY_DIR}/quorvantel.wasm ${CMAKE_SOURCE_DIR}/LICENSE ${WEB_ARCHIVE_STAGING}/
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${WEB_ARCHIVE}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${WEB_ARCHIVE} --format=zip -- ${WEB_ARCHIVE_FILES}
+  WORKING_DIRECTORY ${WEB_ARCHIVE_STAGING}
+  DEPENDS quorvantel ${PAGE_OUTPUTS} ${FAVICON} ${CMAKE_SOURCE_DIR}/LICENSE
+  COMMENT "Packing ${WEB_ARCHIVE}"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${FAVICON} ${WEB_ARCHIVE})
