@@ -32,8 +32,10 @@ import harness  # noqa: E402
 WARM_UP_S = 2
 # An interval between presents this long or longer holds a rest; the ticks are 20 ms.
 REST_MS = 100
-# Kept by the page's hook: the time of each present, from the page's own record.
-RECORDER = "window.benchPresents = []; window.onQuorvantelPresent = (e) => benchPresents.push(e.time);"
+# Kept by the page's hook, from the page's own record of each present: when the canvas
+# changed, and when the program took up the work (a tick's present: the tick).
+RECORDER = ("window.benchPresents = []; window.onQuorvantelPresent = "
+            "(e) => benchPresents.push([e.time, e.began]);")
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -99,7 +101,7 @@ def first_frame(browser, url):
         page.call("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
         page.navigate(url)
         return page.evaluate("""new Promise(done => { const look = () =>
-            benchPresents.length >= 2 ? done(benchPresents.slice(0, 2)) :
+            benchPresents.length >= 2 ? done([benchPresents[0][0], benchPresents[1][0]]) :
                 setTimeout(look, 5); look(); })""")
     finally:
         page.close()
@@ -137,7 +139,7 @@ def main():
         page_used, floor_used = page_usage.since(), floor_usage.since()
         measured = time.monotonic() - began
         # The first present is the canvas's first fill; the ticks' follow.
-        presents = page.evaluate("benchPresents")[1:]
+        presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
         sleeps = floor.evaluate("floorSleeps")
         errors = page.console_errors() + floor.console_errors()
         floor.close()

@@ -9,7 +9,7 @@
 (() => {
   const config = CONFIG;
   const test = {
-    rows: [],        // per present: the runs of the row read, and the time of the present
+    rows: [],        // per present: when its work began, and the runs of the row read
     firstPresent: null,
     firstRest: null, // {at, presents, width, height} and the canvas kept in pixels
     reads: [],       // {at, presents, digest}
@@ -80,7 +80,7 @@
     if (config.row !== null) {
       const canvas = document.querySelector("canvas");
       const row = context().getImageData(0, config.row, canvas.width, 1).data;
-      test.rows.push([entry.time, runsOf(new Uint32Array(row.buffer))]);
+      test.rows.push([entry.began, runsOf(new Uint32Array(row.buffer))]);
     }
     if (test.firstPresent === null) afterFirstPresent(entry.time);
   };

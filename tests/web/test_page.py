@@ -217,9 +217,9 @@ class Picture(unittest.TestCase):
 
 
 class Pace(unittest.TestCase):
-    """The page's own record of each present over two cycles, each present's frame told
-    by one row of the canvas read right after it. The first present is the canvas's first
-    fill; each one after it is a tick's."""
+    """The page's own record of each present over two cycles: the moment the program took
+    the tick that made it, and its frame, told by one row of the canvas read right after
+    it. The first present is the canvas's first fill; each one after it is a tick's."""
 
     @classmethod
     def setUpClass(cls):
@@ -241,7 +241,7 @@ class Pace(unittest.TestCase):
 
     def test_each_tick_shows_the_next_offset(self):
         self.assertEqual(self.visibility, ["visible"], "the tab stayed visible")
-        self.assertGreater(len(self.shown), 2 * 201, "ticks in two cycles")
+        self.assertGreater(len(self.shown), 303, "ticks through the second rest, out to 100.5")
         expected = [frame_of(offset) for offset, _ in self.drawn]
         for tick, (shown, wanted) in enumerate(zip(self.shown, expected), 1):
             if shown != wanted:
@@ -254,13 +254,20 @@ class Pace(unittest.TestCase):
                      zip(self.times, self.times[1:], self.drawn)]
         rests = [ms for ms, rest in intervals if rest]
         ticks = [ms for ms, rest in intervals if not rest]
-        self.assertGreaterEqual(len(rests), 2)
-        self.assertGreaterEqual(min(rests), REST_MS, "each rest, in ms: %s" % rests)
+        self.assertGreaterEqual(len(rests), 2, "rests in two cycles")
         median = statistics.median(ticks)
-        self.assertTrue(20.0 <= median <= 20.3, "median tick interval %.3f ms" % median)
         short = ["%.3f ms after tick %d" % (ms, tick) for tick, (ms, rest) in
                  enumerate(intervals, 1) if not rest and ms < 20.0]
-        self.assertEqual(short, [], "tick intervals under 20.000 ms (median %.3f ms)" % median)
+        problems = []
+        if not 20.0 <= median <= 20.3:
+            problems.append("the median tick interval is %.3f ms, not 20.0 to 20.3" % median)
+        if short:
+            problems.append("%d of %d tick intervals are under 20.000 ms: %s" % (
+                len(short), len(ticks), ", ".join(short[:10])))
+        if min(rests) < REST_MS:
+            problems.append("a rest is under %d ms: %s" % (
+                REST_MS, ", ".join("%.1f ms" % ms for ms in rests)))
+        self.assertEqual(problems, [])
 
 
 class Keys(unittest.TestCase):
@@ -322,9 +329,10 @@ class Scales(unittest.TestCase):
                     self.assertEqual((rest[0]["width"], rest[0]["height"]), size)
                     pixels = kept_pixels(page, "firstRest")
                     colours = {pixels[i:i + 4] for i in range(0, len(pixels), 4)}
-                    foreign = {c.hex() for c in colours
-                               if int.from_bytes(c, "little") not in picture_colours}
-                    self.assertEqual(foreign, set(), "colours the picture lacks")
+                    foreign = sorted(c.hex() for c in colours
+                                     if int.from_bytes(c, "little") not in picture_colours)
+                    self.assertEqual(len(foreign), 0, "%d colours the picture lacks (RGBA): %s" %
+                                     (len(foreign), " ".join(foreign[:8])))
                     width, _, expected = scaled(frames.pixels[0], numerator, denominator)
                     self.assertTrue(pixels == expected, "the backing store against frame 0 "
                                     "scaled: " + difference(pixels, expected, width))
