@@ -18,7 +18,8 @@
     done: null,
   };
   window.quorvantelTest = test;
-  document.addEventListener("visibilitychange", () => test.visibility.push(document.visibilityState));
+  document.addEventListener("visibilitychange",
+                            () => test.visibility.push(document.visibilityState));
 
   const context = () => document.querySelector("canvas").getContext("2d");
   const presents = () => (window.quorvantelPresents || []).length;
