@@ -18,16 +18,17 @@ endif()
 # built to hand the thread back to the browser while it sleeps and to take it up again
 # where it left off (Asyncify), with room for the calls it unwinds; the one call that
 # sleeps is the browser clock's wait (src/platform/portable/clock/browser_clock.js). What
-# the page needs of it and nothing more: no file system, the web only, no symbols. The
-# picture's memory grows with the device pixel ratio.
+# the page needs of it and nothing more: no file system, the web only, the small allocator
+# (the program allocates little once it runs), no symbols. The picture's memory grows with
+# the device pixel ratio.
 set(BROWSER_CLOCK_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/portable/clock/browser_clock.js)
 set_property(TARGET quorvantel APPEND PROPERTY LINK_DEPENDS ${BROWSER_CLOCK_LIBRARY})
 target_link_options(quorvantel PRIVATE
   "SHELL:--js-library ${BROWSER_CLOCK_LIBRARY}"
   -sASYNCIFY -sASYNCIFY_IMPORTS=[quorvantel_clock_wait_until] -sASYNCIFY_STACK_SIZE=16384
-  -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
-  -sINCOMING_MODULE_JS_API=[canvas,print,printErr,onAbort,onCanvasPresent,onCanvasClosed]
-  -Oz -s)
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
+  -sINCOMING_MODULE_JS_API=[canvas,print,printErr,instantiateWasm,onAbort,onCanvasPresent,onCanvasClosed]
+  -flto -Oz -s)
 
 set(PAGE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(PAGE_FILES index.html)

@@ -28,7 +28,6 @@ enum CanvasEventKind : int {
   KeyUp = 1,
   Focus = 2,
   Blur = 3,
-  RatioChanged = 4,
 };
 
 // The page's side, in canvas_library.js.
@@ -118,9 +117,9 @@ class CanvasWindow final : public NativeWindow {
     return Put(image, x, y, area);
   }
 
-  // The page's device pixel ratio has changed: the canvas gets its new backing store, and
-  // the last image presented is put on it again whole.
-  void RatioChanged() {
+  // When the page's device pixel ratio has changed, the canvas gets its new backing store,
+  // and the last image presented is put on it again whole.
+  void FollowRatio() {
     if (PageScale() == scale_) return;
     Resize();
     if (lastImageLifetime_.expired()) return;
@@ -202,6 +201,10 @@ class CanvasBackend final : public DisplayBackend {
 
 void CanvasBackend::PollEvents(EventSink& sink) {
   page_.polledMs = emscripten_get_now();
+  // The page's device pixel ratio changes with the browser's zoom and from one monitor to
+  // another; the page tells no event for it in every case (an emulated screen), so every
+  // poll looks.
+  if (page_.window) page_.window->FollowRatio();
   for (int taken = quorvantel_canvas_take_event(); taken >= 0 && page_.window;
        taken = quorvantel_canvas_take_event()) {
     CanvasWindow& window = *page_.window;
@@ -222,9 +225,6 @@ void CanvasBackend::PollEvents(EventSink& sink) {
         break;
       case Blur:
         sink.OnNativeEvent(window, {NativeEventKind::FocusLost});
-        break;
-      case RatioChanged:
-        window.RatioChanged();
         break;
     }
   }

@@ -1,6 +1,6 @@
 // The canvas display's side in the page (linked into quorvantel.js with --js-library): it
 // finds the canvas the page handed over as Module.canvas, queues its key and focus events
-// and the changes of the device pixel ratio for the program's next poll, sizes the canvas,
+// for the program's next poll, sizes the canvas,
 // and puts the program's pixels on it with putImageData, one dirty rectangle at a time.
 // canvas_backend.cpp declares these functions and says what each does.
 
@@ -13,8 +13,8 @@ mergeInto(LibraryManager.library, {
     const canvas = Module['canvas'];
     const context = canvas && canvas.getContext && canvas.getContext('2d', { alpha: false });
     if (!context) return 0;
-    // Three numbers an event: kind (0 key down, 1 key up, 2 focus, 3 blur, 4 the device
-    // pixel ratio changed), key symbol, Alt held.
+    // Three numbers an event: kind (0 key down, 1 key up, 2 focus, 3 blur), key symbol,
+    // Alt held.
     const events = [];
     // The key symbols (the values X11 gives them) of the keys the program knows: by the
     // key's code, its place on the keyboard, so that Shift changes no key; where an event
@@ -48,26 +48,11 @@ mergeInto(LibraryManager.library, {
       ['blur', () => events.push(3, 0, 0)],
     ];
     listeners.forEach((pair) => canvas.addEventListener(pair[0], pair[1]));
-    // A media query for the present ratio tells when it changes (zoom, another monitor);
-    // then one for the new ratio is made.
-    let ratioQuery = null;
-    const onRatio = () => {
-      events.push(4, 0, 0);
-      watchRatio();
-    };
-    const watchRatio = () => {
-      ratioQuery = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
-      ratioQuery.addEventListener('change', onRatio, { once: true });
-    };
-    watchRatio();
     CanvasPage = {
       canvas: canvas,
       context: context,
       events: events,
-      close: () => {
-        listeners.forEach((pair) => canvas.removeEventListener(pair[0], pair[1]));
-        ratioQuery.removeEventListener('change', onRatio);
-      },
+      close: () => listeners.forEach((pair) => canvas.removeEventListener(pair[0], pair[1])),
     };
     return 1;
   },
