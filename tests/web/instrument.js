@@ -1,16 +1,17 @@
 // Put into the page before its own scripts run: it reads the canvas where the test asks,
 // through the hook the page calls after each present, and at chosen moments after the
-// first present. CONFIG is replaced by the test's settings:
+// first frame, the first tick's present (the page's first present is the canvas's first
+// fill, before any frame). CONFIG is replaced by the test's settings:
 //   row:           the canvas row read after each present (as runs of colours), or null;
-//   firstRestAt:   when to keep the whole canvas, in ms after the first present;
-//   readsAt:       when to read the whole canvas, in ms after the first present;
+//   firstRestAt:   when to keep the whole canvas, in ms after the first frame;
+//   readsAt:       when to read the whole canvas, in ms after the first frame;
 //   known:         the SHA-256 digests of the frames a read may show.
 // What it finds is in window.quorvantelTest.
 (() => {
   const config = CONFIG;
   const test = {
     rows: [],        // per present: when its work began, and the runs of the row read
-    firstPresent: null,
+    firstFrame: null,
     firstRest: null, // {at, presents, width, height} and the canvas kept in pixels
     reads: [],       // {at, presents, digest}
     strange: null,   // the first read that shows none of the known frames, kept whole
@@ -61,8 +62,8 @@
     }
   };
 
-  const afterFirstPresent = (time) => {
-    test.firstPresent = time;
+  const afterFirstFrame = (time) => {
+    test.firstFrame = time;
     const waits = [];
     waits.push(new Promise((done) => setTimeout(() => {
       const image = wholeCanvas();
@@ -83,6 +84,6 @@
       const row = context().getImageData(0, config.row, canvas.width, 1).data;
       test.rows.push([entry.began, runsOf(new Uint32Array(row.buffer))]);
     }
-    if (test.firstPresent === null) afterFirstPresent(entry.time);
+    if (test.firstFrame === null && presents() === 2) afterFirstFrame(entry.time);
   };
 })();

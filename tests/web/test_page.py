@@ -13,7 +13,6 @@ import glob
 import json
 import os
 import random
-import re
 import statistics
 import sys
 import unittest
@@ -55,7 +54,7 @@ def frame_of(offset):
     """The frame an offset draws: a half pixel goes to the even neighbour, as the surface
     rounds its coordinates."""
     return abs(round(offset))
-# When the whole canvas is kept during the first rest, after the first present.
+# When the whole canvas is kept during the first rest, after the first frame.
 FIRST_REST_AT_MS = 250
 
 frames = None
@@ -88,16 +87,16 @@ def tearDownModule():
     _scratch.__exit__(None, None, None)
 
 
-def load(scale=1, row=None, reads_at=(), before=""):
+def load(scale=1, row=None, reads_at=()):
     """A new tab showing the page at device scale SCALE, instrumented (instrument.js)
-    before the page's own scripts run; BEFORE is script run before those too."""
+    before the page's own scripts run."""
     page = browser.new_page()
     page.set_device_scale(scale, *VIEWPORT)
     with open(os.path.join(HERE, "instrument.js")) as f:
         instrument = f.read().replace("CONFIG", json.dumps({
             "row": row, "firstRestAt": FIRST_REST_AT_MS, "readsAt": list(reads_at),
             "known": sorted(frames.digests)}))
-    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": before + instrument})
+    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": instrument})
     page.navigate(server.url("index.html"))
     return page
 
@@ -171,7 +170,7 @@ class Picture(unittest.TestCase):
         moments = random.Random(cls.seed)
         cls.reads_at = sorted(round(moments.uniform(0, 2 * CYCLE_MS), 1) for _ in range(50))
         cls.page = load(reads_at=cls.reads_at)
-        wait_for(cls.page, "quorvantelTest.done", 5, "a first present")
+        wait_for(cls.page, "quorvantelTest.done", 5, "the first frame")
         cls.page.evaluate("quorvantelTest.done", timeout=2 * CYCLE_MS / 1000 + 10)
 
     @classmethod
@@ -206,8 +205,8 @@ class Picture(unittest.TestCase):
         if None in shown:
             strange = self.page.evaluate("(({pixels, ...r}) => r)(quorvantelTest.strange)")
             pixels = kept_pixels(self.page, "strange")
-            self.fail("the read %.1f ms after the first present (seed %d) shows no frame: %s" %
-                      (strange["at"] - self.page.evaluate("quorvantelTest.firstPresent"),
+            self.fail("the read %.1f ms after the first frame (seed %d) shows no frame: %s" %
+                      (strange["at"] - self.page.evaluate("quorvantelTest.firstFrame"),
                        self.seed, nearest_frame(pixels)))
         # Two cycles show the animation's whole range.
         self.assertGreater(len(set(shown)), 10, shown)
@@ -225,7 +224,7 @@ class Pace(unittest.TestCase):
     def setUpClass(cls):
         cls.row = frames.telling_row()
         cls.page = load(row=cls.row)
-        wait_for(cls.page, "quorvantelTest.done", 5, "a first present")
+        wait_for(cls.page, "quorvantelTest.done", 5, "the first frame")
         cls.page.evaluate("new Promise(done => setTimeout(done, %d))" % (2 * CYCLE_MS + 300),
                           timeout=2 * CYCLE_MS / 1000 + 10)
         cls.visibility = cls.page.evaluate("quorvantelTest.visibility")
