@@ -1,11 +1,10 @@
 #include "platform/portable/display/canvas/canvas_backend.h"
 
-#include <emscripten.h>
-
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "platform/portable/clock/browser_clock.h"
 #include "platform/portable/display/key_translation.h"
 #include "platform/raster/format_conversion.h"
 #include "platform/raster/scale.h"
@@ -77,27 +76,20 @@ class CanvasImage final : public NativeImage {
   raster::Image image_;
 };
 
-class CanvasWindow;
-
-// What the backend and its window share: the window while it exists, and when the program
-// last polled the page's events. That poll is where the program takes up each piece of
-// work (for a tick, the poll that finds the tick due), so a present is dated by it as
-// well as by its own moment: the first says when the work began, free of how long the
-// drawing took.
-struct CanvasPage {
-  CanvasWindow* window = nullptr;
-  double polledMs = 0;
-};
-
 class CanvasWindow final : public NativeWindow {
  public:
-  CanvasWindow(const std::string& caption, int clientWidth, int clientHeight, CanvasPage& page)
-      : caption_(caption), clientWidth_(clientWidth), clientHeight_(clientHeight), page_(page) {
-    page_.window = this;
+  // `registered` names the window while it exists: the backend's way to it.
+  CanvasWindow(const std::string& caption, int clientWidth, int clientHeight,
+               CanvasWindow*& registered)
+      : caption_(caption),
+        clientWidth_(clientWidth),
+        clientHeight_(clientHeight),
+        registered_(registered) {
+    registered_ = this;
     Resize();
   }
   ~CanvasWindow() override {
-    page_.window = nullptr;
+    registered_ = nullptr;
     quorvantel_canvas_close();
   }
   CanvasWindow(const CanvasWindow&) = delete;
@@ -164,8 +156,16 @@ class CanvasWindow final : public NativeWindow {
     quorvantel_canvas_put(reinterpret_cast<const std::uint8_t*>(pixels), width, height,
                           raster::DeviceLength(x, scale), raster::DeviceLength(y, scale),
                           deviceRects.data(), logicalRects.data(),
-                          static_cast<int>(logical.rects().size()), page_.polledMs);
+                          static_cast<int>(logical.rects().size()), BeganMs());
     return devicePixels * static_cast<std::int64_t>(sizeof(std::uint32_t));
+  }
+
+  // When the program took up the work of this present, for the page's record: its last
+  // look at the clock, which for a tick's present is the reading that took the tick. The
+  // record then shows the ticks' pace exactly as the timer kept it, free of how long each
+  // frame took to draw or of the thread being held up anywhere after the tick was taken.
+  static double BeganMs() {
+    return static_cast<double>(LastBrowserClockReadingNs()) / NanosecondsPerMillisecond;
   }
 
   std::string caption_;
@@ -177,18 +177,18 @@ class CanvasWindow final : public NativeWindow {
   std::weak_ptr<void> lastImageLifetime_;
   int lastX_ = 0;
   int lastY_ = 0;
-  CanvasPage& page_;
+  CanvasWindow*& registered_;
 };
 
 class CanvasBackend final : public DisplayBackend {
  public:
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                int clientHeight, std::string* error) override {
-    if (page_.window) {
+    if (window_) {
       *error = "the page's canvas shows a window already";
       return nullptr;
     }
-    return std::make_unique<CanvasWindow>(caption, clientWidth, clientHeight, page_);
+    return std::make_unique<CanvasWindow>(caption, clientWidth, clientHeight, window_);
   }
   raster::PixelRect PrimaryWorkArea() override {
     return {0, 0, quorvantel_canvas_viewport_width(), quorvantel_canvas_viewport_height()};
@@ -196,18 +196,17 @@ class CanvasBackend final : public DisplayBackend {
   void PollEvents(EventSink& sink) override;
 
  private:
-  CanvasPage page_;
+  CanvasWindow* window_ = nullptr;
 };
 
 void CanvasBackend::PollEvents(EventSink& sink) {
-  page_.polledMs = emscripten_get_now();
   // The page's device pixel ratio changes with the browser's zoom and from one monitor to
   // another; the page tells no event for it in every case (an emulated screen), so every
   // poll looks.
-  if (page_.window) page_.window->FollowRatio();
-  for (int taken = quorvantel_canvas_take_event(); taken >= 0 && page_.window;
+  if (window_) window_->FollowRatio();
+  for (int taken = quorvantel_canvas_take_event(); taken >= 0 && window_;
        taken = quorvantel_canvas_take_event()) {
-    CanvasWindow& window = *page_.window;
+    CanvasWindow& window = *window_;
     const int kind = taken & 0xF;
     const bool alt = (taken & 0x10) != 0;
     const KeySymbol symbol = static_cast<KeySymbol>(taken) >> 8;

@@ -2,9 +2,12 @@
 // canvas's 2D context, and its keys are the canvas's key events.
 //
 // The page hands the module its canvas as Module.canvas, and may give it two hooks:
-// Module.onCanvasPresent(time, rects), called after every present with the time
-// (performance.now()) and the rectangles put, as [left, top, right, bottom] in the
-// program's pixels; and Module.onCanvasClosed(), called when the window goes.
+// Module.onCanvasPresent(time, began, rects), called after every present (an empty one
+// too) with the moment it changed the canvas, the moment the program took up the work that
+// made it (its last look at the clock, which for a tick is the reading that took the
+// tick), both on performance.now()'s scale, and the rectangles put, as [left, top, right,
+// bottom] in the program's pixels; and Module.onCanvasClosed(), called when the window
+// goes.
 //
 // What it honours of the display contract, and what it cannot:
 //   [x] scale: the page's device pixel ratio r, as Scale{round(120 r), 120}. The canvas is
