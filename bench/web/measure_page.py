@@ -147,7 +147,9 @@ def main():
         loads = [first_frame(page_browser, page_server.url("index.html"))
                  for _ in range(options.loads)]
 
-    intervals = [b - a for a, b in zip(presents, presents[1:])]
+    # To the nanosecond: the page's times are in steps of 0.1 ms or finer, and their
+    # differences carry the last bits of double precision.
+    intervals = [round(b - a, 6) for a, b in zip(presents, presents[1:])]
     ticks = [ms for ms in intervals if ms < REST_MS]
     rests = [ms for ms in intervals if ms >= REST_MS]
     share = lambda used: sum(used.values()) / measured  # noqa: E731

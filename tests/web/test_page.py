@@ -249,7 +249,9 @@ class Pace(unittest.TestCase):
                                        self.row, wanted, self.shown))
 
     def test_the_ticks_keep_20_ms_and_the_rests_500_ms(self):
-        intervals = [(b - a, rest) for a, b, (_, rest) in
+        # To the nanosecond: the page's times are in steps of 0.1 ms or finer, and their
+        # differences carry the last bits of double precision.
+        intervals = [(round(b - a, 6), rest) for a, b, (_, rest) in
                      zip(self.times, self.times[1:], self.drawn)]
         rests = [ms for ms, rest in intervals if rest]
         ticks = [ms for ms, rest in intervals if not rest]
