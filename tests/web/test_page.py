@@ -15,6 +15,7 @@ import os
 import random
 import statistics
 import sys
+import time
 import unittest
 import zipfile
 
@@ -269,6 +270,32 @@ class Pace(unittest.TestCase):
             problems.append("a rest is under %d ms: %s" % (
                 REST_MS, ", ".join("%.1f ms" % ms for ms in rests)))
         self.assertEqual(problems, [])
+
+
+class HiddenTab(unittest.TestCase):
+    """While another tab hides the page, the browser slows its timers: the ticks merge,
+    and the picture slows down without skipping an offset."""
+
+    def test_a_hidden_tab_skips_no_offset(self):
+        row = frames.telling_row()
+        page = load(row=row)
+        try:
+            wait_for(page, "quorvantelTest.done", 5, "the first frame")
+            time.sleep(1)
+            other = browser.new_page()  # in front of the page, which it hides
+            time.sleep(3)
+            other.close()
+            page.call("Page.bringToFront")
+            time.sleep(1)
+            self.assertEqual(page.evaluate("quorvantelTest.visibility"),
+                             ["visible", "hidden", "visible"])
+            offset_of = {tuple(harness.runs(frames.row(n, row))): n for n in harness.OFFSETS}
+            shown = [offset_of.get(tuple(runs)) for _, runs in
+                     page.evaluate("quorvantelTest.rows")[1:]]
+            expected = [frame_of(offset) for (offset, _), _ in zip(drawn_offsets(), shown)]
+            self.assertEqual(shown, expected, "each tick's frame, from the first")
+        finally:
+            page.close()
 
 
 class Keys(unittest.TestCase):
