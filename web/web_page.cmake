@@ -19,8 +19,8 @@ endif()
 # where it left off (Asyncify), with room for the calls it unwinds; the one call that
 # sleeps is the browser clock's wait (src/platform/portable/clock/browser_clock.js). What
 # the page needs of it and nothing more: no file system, the web only, the small allocator
-# (the program allocates little once it runs), no symbols. The picture's memory grows with
-# the device pixel ratio.
+# (the program allocates little once it runs); an optimised link keeps no symbols. The
+# picture's memory grows with the device pixel ratio.
 set(BROWSER_CLOCK_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/portable/clock/browser_clock.js)
 set_property(TARGET quorvantel APPEND PROPERTY LINK_DEPENDS ${BROWSER_CLOCK_LIBRARY})
 target_link_options(quorvantel PRIVATE
@@ -28,7 +28,7 @@ target_link_options(quorvantel PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[quorvantel_clock_wait_until] -sASYNCIFY_STACK_SIZE=16384
   -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
   -sINCOMING_MODULE_JS_API=[canvas,print,printErr,instantiateWasm,onAbort,onCanvasPresent,onCanvasClosed]
-  -flto -Oz -s)
+  -flto -Oz)
 
 set(PAGE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(PAGE_FILES index.html)

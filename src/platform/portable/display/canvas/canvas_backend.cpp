@@ -184,10 +184,12 @@ class CanvasBackend final : public DisplayBackend {
  public:
   std::unique_ptr<NativeWindow> CreateTopLevel(const std::string& caption, int clientWidth,
                                                int clientHeight, std::string* error) override {
-    if (window_) {
-      *error = "the page's canvas shows a window already";
+    // The page has one canvas, which goes with the one window shown on it.
+    if (canvasTaken_) {
+      *error = "the page's canvas has been taken by a window already";
       return nullptr;
     }
+    canvasTaken_ = true;
     return std::make_unique<CanvasWindow>(caption, clientWidth, clientHeight, window_);
   }
   raster::PixelRect PrimaryWorkArea() override {
@@ -197,13 +199,15 @@ class CanvasBackend final : public DisplayBackend {
 
  private:
   CanvasWindow* window_ = nullptr;
+  bool canvasTaken_ = false;
 };
 
 void CanvasBackend::PollEvents(EventSink& sink) {
   // The page's device pixel ratio changes with the browser's zoom and from one monitor to
   // another; the page tells no event for it in every case (an emulated screen), so every
   // poll looks.
-  if (window_) window_->FollowRatio();
+  if (!window_) return;
+  window_->FollowRatio();
   for (int taken = quorvantel_canvas_take_event(); taken >= 0 && window_;
        taken = quorvantel_canvas_take_event()) {
     CanvasWindow& window = *window_;

@@ -71,8 +71,8 @@ mergeInto(LibraryManager.library, {
 
   quorvantel_canvas_take_event__deps: ['$CanvasPage'],
   quorvantel_canvas_take_event: function () {
+    if (!CanvasPage || CanvasPage.events.length === 0) return -1;
     const events = CanvasPage.events;
-    if (events.length === 0) return -1;
     const taken = events.splice(0, 3);
     return taken[0] | (taken[2] << 4) | (taken[1] << 8);
   },
@@ -108,8 +108,12 @@ mergeInto(LibraryManager.library, {
       const from = (logical >> 2) + 4 * i;
       rects.push([HEAP32[from], HEAP32[from + 1], HEAP32[from + 2], HEAP32[from + 3]]);
     }
+    // The moment the work began, to a 1024th of a millisecond: such values are exact in
+    // binary, so that the difference of two is exact too, and two ticks taken 20 ms apart
+    // on the clock are 20 ms apart here, not a hair less.
+    const began = Math.round(beganMs * 1024) / 1024;
     const hook = Module['onCanvasPresent'];
-    if (hook) hook(performance.now(), beganMs, rects);
+    if (hook) hook(performance.now(), began, rects);
   },
 
   quorvantel_canvas_close__deps: ['$CanvasPage'],
