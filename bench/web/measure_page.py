@@ -5,10 +5,12 @@
 Runs the built page (BUILD_WEB: index.html and its files) for N seconds (20 by default) in
 one private headless Chromium, and beside it, over the same seconds, the same browser
 showing floor.html: a blank page whose script only sleeps 1 ms at a time as the page's
-clock sleeps, the floor of a page that polls every millisecond. It reads the CPU time of
-all the processes of each browser over the run less its first two seconds, the page's
-pace from its own record of each present, the first frame after navigation over a few
-fresh loads, and the bytes of the page's files, raw and gzipped.
+clock sleeps, the floor of a page that polls every millisecond; and a third showing
+floor.html?draw, which also puts a small strip on a canvas every 20 ms, the floor of a
+page that polls and shows 50 frames a second. It reads the CPU time of all the processes
+of each browser over the run less its first two seconds, the page's pace from its own
+record of each present, the first frame after navigation over a few fresh loads, and the
+bytes of the page's files, raw and gzipped.
 """
 
 import argparse
@@ -126,22 +128,26 @@ def main():
 
     with harness.StaticServer(options.build_web) as page_server, \
             harness.StaticServer(HERE) as floor_server, \
-            devtools.Browser() as page_browser, devtools.Browser() as floor_browser:
+            devtools.Browser() as page_browser, devtools.Browser() as floor_browser, \
+            devtools.Browser() as drawing_browser:
         page = page_browser.page()
         floor = floor_browser.page()
+        drawing = drawing_browser.page()
         page.call("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
         page.navigate(page_server.url("index.html"))
         floor.navigate(floor_server.url("floor.html"))
+        drawing.navigate(floor_server.url("floor.html?draw"))
         time.sleep(WARM_UP_S)
-        page_usage, floor_usage = Usage(page_browser), Usage(floor_browser)
+        usages = [Usage(b) for b in (page_browser, floor_browser, drawing_browser)]
         began = time.monotonic()
         time.sleep(max(0, options.seconds - WARM_UP_S))
-        page_used, floor_used = page_usage.since(), floor_usage.since()
+        page_used, floor_used, drawing_used = [usage.since() for usage in usages]
         measured = time.monotonic() - began
         # The first present is the canvas's first fill; the ticks' follow.
         presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
         sleeps = floor.evaluate("floorSleeps")
-        errors = page.console_errors() + floor.console_errors()
+        errors = page.console_errors() + floor.console_errors() + drawing.console_errors()
+        drawing.close()
         floor.close()
         page.close()
         loads = [first_frame(page_browser, page_server.url("index.html"))
@@ -153,7 +159,8 @@ def main():
     ticks = [ms for ms in intervals if ms < REST_MS]
     rests = [ms for ms in intervals if ms >= REST_MS]
     share = lambda used: sum(used.values()) / measured  # noqa: E731
-    floor_share, page_share = share(floor_used), share(page_used)
+    floor_share, page_share, drawing_share = share(floor_used), share(page_used), \
+        share(drawing_used)
 
     print("| figure (%.1f s run; CPU over the same %.1f s) | measured | goal |" %
           (options.seconds, measured))
@@ -162,12 +169,17 @@ def main():
           "of one core (%.3f ms a sleep) | %.2f %% | the floor |" %
           (1000 * options.seconds / max(sleeps, 1), 100 * floor_share))
     print("| the page, all its browser's processes, share of one core | %.2f %% (%.2f times "
-          "the floor) | at most 1.5 times the floor |" % (100 * page_share,
-                                                          page_share / floor_share))
+          "the floor, %.2f times the drawing floor) | at most 1.5 times the floor |" % (
+              100 * page_share, page_share / floor_share, page_share / drawing_share))
+    print("| the drawing floor: the same blank page putting 4 x 240 pixels on a canvas every "
+          "20 ms, all its browser's processes, share of one core | %.2f %% (%.2f times the "
+          "floor) | |" %
+          (100 * drawing_share, drawing_share / floor_share))
     for kind in sorted(set(page_used) | set(floor_used), key=lambda k: -page_used.get(k, 0)):
-        print("| its %s process, beside the floor's | %.2f %%, %.2f %% | |" % (
-            kind, 100 * page_used.get(kind, 0) / measured,
-            100 * floor_used.get(kind, 0) / measured))
+        print("| its %s process, beside the floor's and the drawing floor's | %.2f %%, %.2f %%, "
+              "%.2f %% | |" % (kind, 100 * page_used.get(kind, 0) / measured,
+                               100 * floor_used.get(kind, 0) / measured,
+                               100 * drawing_used.get(kind, 0) / measured))
     print("| navigation to the first frame, %d fresh loads (to the canvas's first fill) | "
           "%s ms (%s ms) | at most 300 ms |" % (len(loads), listing(l[1] for l in loads),
                                                 listing(l[0] for l in loads)))
