@@ -5,8 +5,9 @@
 # 1 ms sleep loop over the same seconds, the bytes sent to the server, memory, start-up
 # and tick cadence. Builds in build-bench/. Then the web page (built into build-web/) run for
 # as long in a private headless Chromium, beside the same browser showing a blank page that
-# only sleeps 1 ms in a loop as the page's clock sleeps: the CPU of all of each browser's
-# processes, the page's pace, its first frame after navigation and the bytes of its files.
+# only sleeps 1 ms in a loop as the page's clock sleeps, and that page putting a small strip
+# on a canvas every 20 ms: the CPU of all of each browser's processes, the page's pace, its
+# first frame after navigation and the bytes of its files.
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
