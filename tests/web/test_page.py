@@ -103,13 +103,13 @@ def load(scale=1, row=None, reads_at=()):
 
 
 def wait_for(page, condition, timeout_s, what):
-    """Waits in the page until the expression CONDITION is true."""
-    if not page.evaluate("""new Promise(done => {
-          const end = performance.now() + %d;
-          const look = () => (%s) ? done(true) :
-              performance.now() > end ? done(false) : setTimeout(look, 10);
-          look(); })""" % (timeout_s * 1000, condition), timeout=timeout_s + 5):
-        raise AssertionError("%s within %s s" % (what, timeout_s))
+    """Waits until the page's expression CONDITION is true, looking from here: the page
+    may run no timers (hidden, or its scripts turned off)."""
+    deadline = time.monotonic() + timeout_s
+    while not page.evaluate("!!(%s)" % condition):
+        if time.monotonic() > deadline:
+            raise AssertionError("%s within %s s" % (what, timeout_s))
+        time.sleep(0.01)
 
 
 def kept_pixels(page, name):
@@ -369,19 +369,22 @@ class Scales(unittest.TestCase):
 
 
 class Failure(unittest.TestCase):
-    """A browser without WebAssembly, and a module that does not come, give one clear line
-    and no canvas."""
+    """A browser without WebAssembly or with JavaScript turned off, and a module that does
+    not come, give one clear line and no canvas."""
 
     CASES = (("no WebAssembly", "delete window.WebAssembly;", None, None),
              ("quorvantel.wasm not found", "", "quorvantel.wasm", None),
              ("quorvantel.wasm cut off", "", None, "*quorvantel.wasm"),
-             ("quorvantel.js not found", "", "quorvantel.js", None))
+             ("quorvantel.js not found", "", "quorvantel.js", None),
+             ("JavaScript turned off", None, None, None))
 
     def test_a_failure_shows_one_line_instead_of_a_canvas(self):
         for name, before, missing, blocked in self.CASES:
             with self.subTest(name):
                 page = browser.new_page()
                 try:
+                    if before is None:
+                        page.call("Emulation.setScriptExecutionDisabled", {"value": True})
                     if missing:
                         server.missing.add(missing)
                     if blocked:
@@ -391,7 +394,7 @@ class Failure(unittest.TestCase):
                         page.call("Page.addScriptToEvaluateOnNewDocument", {"source": before})
                     page.navigate(server.url("index.html"))
                     wait_for(page, "document.body.innerText.trim() !== ''", 5, "a line")
-                    page.evaluate("new Promise(done => setTimeout(done, 300))")
+                    time.sleep(0.3)  # in case more comes; the page may run no timers
                     text = page.evaluate("document.body.innerText.trim()")
                     self.assertEqual(len(text.splitlines()), 1, text)
                     self.assertRegex(text, "Quorvantel")
