@@ -3,14 +3,19 @@
 # program run for 20 seconds on a private X server with a window manager, printing one
 # table from that one run: the CPU shares of the program, of its X server and of a bare
 # 1 ms sleep loop over the same seconds, the bytes sent to the server, memory, start-up
-# and tick cadence. Builds in build-bench/.
+# and tick cadence. Builds in build-bench/. Then the web page (built into build-web/) run for
+# as long in a private headless Chromium, beside the same browser showing a blank page that
+# only sleeps 1 ms in a loop as the page's clock sleeps, and that page putting a small strip
+# on a canvas every 20 ms: the CPU of all of each browser's processes, the page's pace, its
+# first frame after navigation and the bytes of its files.
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/lib/setup.sh"
 SECONDS_TO_RUN=${1:-20}
 
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb openbox xdotool
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb openbox xdotool \
+  "${WEB_TEST_PACKAGES[@]}"
 BUILD="$ROOT/build-bench"
 build_tree bench
 
@@ -57,3 +62,9 @@ fi
 echo "== the program, run for $SECONDS_TO_RUN seconds =="
 DISPLAY=$SHARED_DISPLAY "$BUILD/bench/quorvantel-measure" --seconds "$SECONDS_TO_RUN" \
   --server-pid "$SHARED_DISPLAY_SERVER" "$BUILD/bench/quorvantel-traced"
+
+echo "== the web page in headless Chromium, run for $SECONDS_TO_RUN seconds =="
+"$ROOT/scripts/build-web.sh" >/dev/null
+# Debian's own Python, which has the WebSocket client, whatever python3 comes first on PATH.
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$ROOT/bench/web/measure_page.py" \
+  --seconds "$SECONDS_TO_RUN" "$ROOT/build-web"

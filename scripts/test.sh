@@ -3,8 +3,9 @@
 # every test: once in build/ and once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-sanitize/, once without a native display in
 # build-no-display/ (the unit tests and the tools), and the Windows program cross-built into
-# build-windows/ and run under wine, and the Debian package built into build-package/ and
-# checked (scripts/check-package.sh). The window tests start a private X server and window
+# build-windows/ and run under wine, the web page built into build-web/ and run in a private
+# headless Chromium, and the Debian package built into build-package/ and checked
+# (scripts/check-package.sh). The window tests start a private X server and window
 # manager of their own and stop them afterwards. Last, the message-core fuzzer runs for a
 # minute (scripts/fuzz.sh).
 set -euo pipefail
@@ -13,7 +14,7 @@ source "$ROOT/scripts/lib/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" \
   "${FUZZ_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
-  "${PACKAGE_PACKAGES[@]}"
+  "${PACKAGE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 
 echo "== the quick check =="
 "$ROOT/scripts/check.sh"
@@ -35,6 +36,10 @@ echo "== the Windows program, cross-built with mingw-w64, under wine =="
 "$ROOT/scripts/build-windows.sh"
 build_tree default --target wine_tests
 "$ROOT/build/tests/wine_tests"
+echo "== the web page, built with Emscripten, in headless Chromium against build/'s frames =="
+"$ROOT/scripts/build-web.sh"
+# Debian's own Python, which has the WebSocket client, whatever python3 comes first on PATH.
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest discover -s "$ROOT/tests/web"
 echo "== the Debian package: built, lintian, validators, its program run from the unpacked package =="
 "$ROOT/scripts/check-package.sh"
 "$ROOT/scripts/fuzz.sh" 60

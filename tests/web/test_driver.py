@@ -1,0 +1,78 @@
+"""The web tests' own driver, on a stub page of their own: what the page's checks rely on
+(loading, evaluating, keys reaching the focused element, the device's scale, and errors
+on the console being seen) works, so that a check that passes has looked."""
+
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import devtools  # noqa: E402
+import harness  # noqa: E402
+
+STUB_PAGE = """<!doctype html>
+<title>stub</title>
+<canvas id="c" tabindex="0" width="64" height="48"></canvas>
+<script>
+  window.keys = [];
+  const canvas = document.getElementById("c");
+  canvas.width = Math.round(64 * devicePixelRatio);
+  canvas.addEventListener("keydown", e => keys.push(e.key));
+  canvas.focus();
+  const fault = new URLSearchParams(location.search).get("fault");
+  if (fault === "console") console.error("a console error");
+  if (fault === "throw") setTimeout(() => { throw new Error("an uncaught error"); });
+  if (fault === "missing") fetch("missing.js").then(r => r.ok || Promise.reject(r.status));
+  if (fault === "script") document.head.append(Object.assign(
+      document.createElement("script"), {src: "missing.js"}));
+</script>
+"""
+
+
+class Driver(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = cls.enterClassContext(harness.scratch_folder())
+        with open(os.path.join(cls.folder, "index.html"), "w") as f:
+            f.write(STUB_PAGE)
+        cls.server = cls.enterClassContext(harness.StaticServer(cls.folder))
+        cls.browser = cls.enterClassContext(devtools.Browser())
+        cls.page = cls.browser.page()
+
+    def test_a_clean_page_reports_no_error_and_each_fault_one(self):
+        self.page.navigate(self.server.url("index.html"))
+        self.assertEqual(self.page.evaluate("document.title"), "stub")
+        self.assertEqual(self.page.console_errors(), [])
+        for fault in ("console", "throw", "missing", "script"):
+            with self.subTest(fault=fault):
+                self.page.navigate(self.server.url("index.html?fault=" + fault))
+                self.page.evaluate("new Promise(r => setTimeout(r, 200))")
+                self.assertNotEqual(self.page.console_errors(), [])
+
+    def test_keys_reach_the_focused_element(self):
+        self.page.navigate(self.server.url("index.html"))
+        for key in ("Enter", "Escape", "a"):
+            self.page.press(key)
+        self.assertEqual(self.page.evaluate("keys"), ["Enter", "Escape", "a"])
+
+    def test_the_device_scale_sets_the_pixel_ratio(self):
+        for factor, width in ((1, 64), (2, 128), (1.5, 96)):
+            with self.subTest(factor=factor):
+                self.page.set_device_scale(factor)
+                self.page.navigate(self.server.url("index.html"))
+                self.assertEqual(self.page.evaluate("[devicePixelRatio, c.width]"),
+                                 [factor, width])
+
+    def test_the_browser_goes_with_its_profile_and_processes(self):
+        browser = devtools.Browser()
+        folder, processes = browser.folder, browser.processes()
+        self.assertGreater(len(processes), 1)
+        browser.close()
+        self.assertFalse(os.path.exists(folder))
+        self.assertEqual([p for p in processes if os.path.exists("/proc/%d" % p)], [])
+
+
+if __name__ == "__main__":
+    unittest.main()

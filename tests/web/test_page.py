@@ -1,0 +1,426 @@
+"""The page in a private headless Chromium, against the frames quorvantel-frame draws.
+
+Serves the built page (build-web/, or QUORVANTEL_WEB_BUILD) on 127.0.0.1 and compares it
+with build/quorvantel-frame (or QUORVANTEL_FRAME_TOOL): the picture it shows, at each
+moment and at device scales, its pace from its own record of each present, its keys, its
+ended and failed states, and the release archive.
+
+    python3 tests/web/test_page.py [-v] [unittest options]
+"""
+
+import base64
+import glob
+import json
+import os
+import random
+import statistics
+import sys
+import time
+import unittest
+import zipfile
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import devtools  # noqa: E402
+import harness  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+WEB_BUILD = os.environ.get("QUORVANTEL_WEB_BUILD", os.path.join(ROOT, "build-web"))
+FRAME_TOOL = os.environ.get("QUORVANTEL_FRAME_TOOL", os.path.join(ROOT, "build",
+                                                                  "quorvantel-frame"))
+WIDTH, HEIGHT = 640, 480
+VIEWPORT = (1024, 768)
+# The animation: a rest of 500 ms with the halves joined, then a tick every 20 ms that
+# moves them 1 pixel each, out to 100 and back.
+REST_MS = 500
+TICK_MS = 20
+CYCLE_MS = REST_MS + 201 * TICK_MS
+
+
+def drawn_offsets():
+    """The offset each tick draws, from the first on, and whether the rest follows it: 0
+    (and the rest), 1 to 100, then over and over 99.5 down to 0.5, -0.5 (and the rest),
+    0.5 up to 100.5."""
+    yield 0, True
+    yield from ((n, False) for n in range(1, 101))
+    while True:
+        yield from ((n + 0.5, False) for n in range(99, -1, -1))
+        yield -0.5, True
+        yield from ((n + 0.5, False) for n in range(0, 101))
+
+
+def frame_of(offset):
+    """The frame an offset draws: a half pixel goes to the even neighbour, as the surface
+    rounds its coordinates."""
+    return abs(round(offset))
+# When the whole canvas is kept during the first rest, after the first frame.
+FIRST_REST_AT_MS = 250
+
+frames = None
+browser = None
+server = None
+_scratch = None
+
+
+def setUpModule():
+    global frames, browser, server, _scratch
+    for path in (os.path.join(WEB_BUILD, "index.html"), FRAME_TOOL):
+        if not os.path.exists(path):
+            raise unittest.SkipTest("%s is missing: build it first (scripts/build-web.sh, "
+                                    "scripts/run.sh)" % path)
+    _scratch = harness.scratch_folder()
+    folder = _scratch.__enter__()
+    try:
+        frames = harness.ReferenceFrames(FRAME_TOOL, folder)
+        server = harness.StaticServer(WEB_BUILD)
+        browser = devtools.Browser(window_size=VIEWPORT)
+    except BaseException:
+        tearDownModule()
+        raise
+
+
+def tearDownModule():
+    for thing in (browser, server):
+        if thing is not None:
+            thing.close()
+    _scratch.__exit__(None, None, None)
+
+
+def load(scale=1, row=None, reads_at=()):
+    """A new tab showing the page at device scale SCALE, instrumented (instrument.js)
+    before the page's own scripts run."""
+    page = browser.new_page()
+    page.set_device_scale(scale, *VIEWPORT)
+    with open(os.path.join(HERE, "instrument.js")) as f:
+        instrument = f.read().replace("CONFIG", json.dumps({
+            "row": row, "firstRestAt": FIRST_REST_AT_MS, "readsAt": list(reads_at),
+            "known": sorted(frames.digests)}))
+    page.call("Page.addScriptToEvaluateOnNewDocument", {"source": instrument})
+    page.navigate(server.url("index.html"))
+    return page
+
+
+def wait_for(page, condition, timeout_s, what):
+    """Waits until the page's expression CONDITION is true, looking from here: the page
+    may run no timers (hidden, or its scripts turned off)."""
+    deadline = time.monotonic() + timeout_s
+    while not page.evaluate("!!(%s)" % condition):
+        if time.monotonic() > deadline:
+            raise AssertionError("%s within %s s" % (what, timeout_s))
+        time.sleep(0.01)
+
+
+def kept_pixels(page, name):
+    return base64.b64decode(page.evaluate("quorvantelTest.base64(%s)" % json.dumps(name)))
+
+
+def logical_pixel_of(device, numerator, denominator, length):
+    """The picture pixel under the centre of device pixel DEVICE, at the scale
+    NUMERATOR / DENOMINATOR."""
+    return min(max((2 * device + 1) * denominator // (2 * numerator), 0), length - 1)
+
+
+def scaled(pixels, numerator, denominator):
+    """A 640 x 480 RGBA picture shown at the scale, each device pixel the picture pixel
+    under its centre."""
+    width = (WIDTH * numerator * 2 + denominator) // (2 * denominator)
+    height = (HEIGHT * numerator * 2 + denominator) // (2 * denominator)
+    columns = [logical_pixel_of(x, numerator, denominator, WIDTH) for x in range(width)]
+    rows = {}
+    result = []
+    for y in range(height):
+        source = logical_pixel_of(y, numerator, denominator, HEIGHT)
+        if source not in rows:
+            line = pixels[source * WIDTH * 4:(source + 1) * WIDTH * 4]
+            rows[source] = b"".join(line[x * 4:x * 4 + 4] for x in columns)
+        result.append(rows[source])
+    return width, height, b"".join(result)
+
+
+def difference(actual, expected, width):
+    """Where two RGBA images of WIDTH differ: how many pixels, and the first."""
+    differing = [i // 4 for i in range(0, min(len(actual), len(expected)), 4)
+                 if actual[i:i + 4] != expected[i:i + 4]]
+    if not differing:
+        return "none"
+    first = differing[0]
+    return "%d pixels, the first at (%d, %d): %s instead of %s" % (
+        len(differing), first % width, first // width, actual[first * 4:first * 4 + 4].hex(),
+        expected[first * 4:first * 4 + 4].hex())
+
+
+def nearest_frame(pixels):
+    """The reference frame closest to an RGBA picture of 640 x 480, and how it differs."""
+    def differing(offset):
+        reference = frames.pixels[offset]
+        return sum(1 for i in range(0, len(reference), 4 * 7)
+                   if pixels[i:i + 4] != reference[i:i + 4])
+    offset = min(harness.OFFSETS, key=differing)
+    return "nearest is frame %d; differing: %s" % (
+        offset, difference(pixels, frames.pixels[offset], WIDTH))
+
+
+class Picture(unittest.TestCase):
+    """What the canvas shows: the first rest's frame, and only whole frames after it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.seed = random.randrange(1 << 32)
+        moments = random.Random(cls.seed)
+        cls.reads_at = sorted(round(moments.uniform(0, 2 * CYCLE_MS), 1) for _ in range(50))
+        cls.page = load(reads_at=cls.reads_at)
+        wait_for(cls.page, "quorvantelTest.done", 5, "the first frame")
+        cls.page.evaluate("quorvantelTest.done", timeout=2 * CYCLE_MS / 1000 + 10)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+
+    def test_the_page_is_titled_and_its_canvas_centred_and_focused(self):
+        self.assertEqual(self.page.evaluate("document.title"), "Quorvantel")
+        box = self.page.evaluate("""(() => { const c = document.querySelector('canvas');
+            const r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, document.activeElement === c,
+                    innerWidth, innerHeight]; })()""")
+        left, top, width, height, focused, viewport_width, viewport_height = box
+        self.assertEqual((width, height), (WIDTH, HEIGHT))
+        self.assertEqual((left, top), ((viewport_width - WIDTH) / 2,
+                                       (viewport_height - HEIGHT) / 2))
+        self.assertTrue(focused, "the canvas has the keyboard focus at load")
+
+    def test_the_first_rest_shows_frame_zero(self):
+        rest = self.page.evaluate("(({pixels, ...r}) => r)(quorvantelTest.firstRest)")
+        self.assertEqual(rest["presents"], 2, "presents by the middle of the first rest "
+                         "(the canvas's first fill and the first tick's)")
+        self.assertEqual((rest["width"], rest["height"]), (WIDTH, HEIGHT))
+        pixels = kept_pixels(self.page, "firstRest")
+        self.assertTrue(pixels == frames.pixels[0],
+                        "the first rest: " + difference(pixels, frames.pixels[0], WIDTH))
+
+    def test_every_read_shows_a_whole_frame(self):
+        reads = self.page.evaluate("quorvantelTest.reads")
+        self.assertEqual(len(reads), len(self.reads_at))
+        shown = [frames.digests.get(read["digest"]) for read in reads]
+        if None in shown:
+            strange = self.page.evaluate("(({pixels, ...r}) => r)(quorvantelTest.strange)")
+            pixels = kept_pixels(self.page, "strange")
+            self.fail("the read %.1f ms after the first frame (seed %d) shows no frame: %s" %
+                      (strange["at"] - self.page.evaluate("quorvantelTest.firstFrame"),
+                       self.seed, nearest_frame(pixels)))
+        # Two cycles show the animation's whole range.
+        self.assertGreater(len(set(shown)), 10, shown)
+
+    def test_the_page_reports_no_error(self):
+        self.assertEqual(self.page.console_errors(), [])
+
+
+class Pace(unittest.TestCase):
+    """The page's own record of each present over two cycles: the moment the program took
+    the tick that made it, and its frame, told by one row of the canvas read right after
+    it. The first present is the canvas's first fill; each one after it is a tick's."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.row = frames.telling_row()
+        cls.page = load(row=cls.row)
+        wait_for(cls.page, "quorvantelTest.done", 5, "the first frame")
+        cls.page.evaluate("new Promise(done => setTimeout(done, %d))" % (2 * CYCLE_MS + 300),
+                          timeout=2 * CYCLE_MS / 1000 + 10)
+        cls.visibility = cls.page.evaluate("quorvantelTest.visibility")
+        offset_of = {tuple(harness.runs(frames.row(n, cls.row))): n for n in harness.OFFSETS}
+        ticks = cls.page.evaluate("quorvantelTest.rows")[1:]
+        cls.shown = [offset_of.get(tuple(runs)) for _, runs in ticks]
+        cls.times = [time for time, _ in ticks]
+        cls.drawn = [d for d, _ in zip(drawn_offsets(), ticks)]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+
+    def test_each_tick_shows_the_next_offset(self):
+        self.assertEqual(self.visibility, ["visible"], "the tab stayed visible")
+        self.assertGreater(len(self.shown), 303, "ticks through the second rest, out to 100.5")
+        expected = [frame_of(offset) for offset, _ in self.drawn]
+        for tick, (shown, wanted) in enumerate(zip(self.shown, expected), 1):
+            if shown != wanted:
+                self.fail("tick %d shows %s (by row %d), not frame %d; the ticks from 1 on "
+                          "show %s" % (tick, "no frame" if shown is None else "frame %d" % shown,
+                                       self.row, wanted, self.shown))
+
+    def test_the_ticks_keep_20_ms_and_the_rests_500_ms(self):
+        # To the nanosecond: the page's times are in steps of 0.1 ms or finer, and their
+        # differences carry the last bits of double precision.
+        intervals = [(round(b - a, 6), rest) for a, b, (_, rest) in
+                     zip(self.times, self.times[1:], self.drawn)]
+        rests = [ms for ms, rest in intervals if rest]
+        ticks = [ms for ms, rest in intervals if not rest]
+        self.assertGreaterEqual(len(rests), 2, "rests in two cycles")
+        median = statistics.median(ticks)
+        short = ["%.3f ms after tick %d" % (ms, tick) for tick, (ms, rest) in
+                 enumerate(intervals, 1) if not rest and ms < 20.0]
+        problems = []
+        if not 20.0 <= median <= 20.3:
+            problems.append("the median tick interval is %.3f ms, not 20.0 to 20.3" % median)
+        if short:
+            problems.append("%d of %d tick intervals are under 20.000 ms: %s" % (
+                len(short), len(ticks), ", ".join(short[:10])))
+        if min(rests) < REST_MS:
+            problems.append("a rest is under %d ms: %s" % (
+                REST_MS, ", ".join("%.1f ms" % ms for ms in rests)))
+        self.assertEqual(problems, [])
+
+
+class HiddenTab(unittest.TestCase):
+    """While another tab hides the page, the browser slows its timers: the ticks merge,
+    and the picture slows down without skipping an offset."""
+
+    def test_a_hidden_tab_skips_no_offset(self):
+        row = frames.telling_row()
+        page = load(row=row)
+        try:
+            wait_for(page, "quorvantelTest.done", 5, "the first frame")
+            time.sleep(1)
+            other = browser.new_page()  # in front of the page, which it hides
+            time.sleep(3)
+            other.close()
+            page.call("Page.bringToFront")
+            time.sleep(1)
+            self.assertEqual(page.evaluate("quorvantelTest.visibility"),
+                             ["visible", "hidden", "visible"])
+            offset_of = {tuple(harness.runs(frames.row(n, row))): n for n in harness.OFFSETS}
+            shown = [offset_of.get(tuple(runs)) for _, runs in
+                     page.evaluate("quorvantelTest.rows")[1:]]
+            expected = [frame_of(offset) for (offset, _), _ in zip(drawn_offsets(), shown)]
+            self.assertEqual(shown, expected, "each tick's frame, from the first")
+        finally:
+            page.close()
+
+
+class Keys(unittest.TestCase):
+    """Enter and Escape, sent as a keyboard sends them to the page that has just loaded,
+    and the button that starts it again."""
+
+    def test_enter_does_nothing_and_escape_ends_the_program(self):
+        page = load()
+        try:
+            wait_for(page, "quorvantelTest.firstRest", 5, "the first rest")
+            page.press("Enter")
+            before = page.evaluate("quorvantelPresents.length")
+            page.evaluate("new Promise(done => setTimeout(done, %d))" % (REST_MS + 200))
+            self.assertEqual(page.evaluate("quorvantelState"), "running", "after Enter")
+            self.assertTrue(page.evaluate("!!document.querySelector('canvas')"),
+                            "the canvas is still there after Enter")
+            self.assertGreater(page.evaluate("quorvantelPresents.length"), before + 10,
+                               "the picture still moves after Enter")
+            page.press("Escape")
+            wait_for(page, "!document.querySelector('canvas')", 2, "the canvas gone after Escape")
+            self.assertEqual(page.evaluate("quorvantelState"), "ended")
+            ended = page.evaluate("""(() => { const b = document.querySelector('button');
+                const r = b.getBoundingClientRect();
+                return [document.body.innerText, b.textContent, r.x + r.width / 2,
+                        r.y + r.height / 2]; })()""")
+            self.assertRegex(ended[0], "Quorvantel has ended")
+            self.assertEqual(page.console_errors(), [])
+            # The button starts it again: the first rest's frame, and it plays.
+            page.expect_load()
+            page.click(*ended[2:])
+            page.wait_for_load()
+            wait_for(page, "quorvantelTest.firstRest", 5, "the first rest after starting again")
+            self.assertTrue(kept_pixels(page, "firstRest") == frames.pixels[0],
+                            "the first rest after starting again")
+            self.assertEqual(page.evaluate("quorvantelState"), "running")
+        finally:
+            page.close()
+
+
+class Scales(unittest.TestCase):
+    """At a device pixel ratio r the canvas keeps its 640 x 480 CSS pixels and its backing
+    store is round(640 r) x round(480 r), each device pixel the picture pixel under its
+    centre: at 2 each picture pixel an exact 2 x 2 block, at 1.5 no grey the picture lacks."""
+
+    CASES = ((2, (2, 1), (1280, 960)), (1.5, (3, 2), (960, 720)), (1.25, (5, 4), (800, 600)))
+
+    def test_the_backing_store_shows_frame_zero_pixel_for_pixel(self):
+        picture_colours = frames.colours(0)
+        for ratio, (numerator, denominator), size in self.CASES:
+            with self.subTest(ratio=ratio):
+                page = load(scale=ratio)
+                try:
+                    wait_for(page, "quorvantelTest.firstRest", 5, "the first rest")
+                    rest = page.evaluate("""(({pixels, ...r}) => [r,
+                        document.querySelector('canvas').getBoundingClientRect().width,
+                        document.querySelector('canvas').getBoundingClientRect().height])
+                        (quorvantelTest.firstRest)""")
+                    self.assertEqual(rest[1:], [WIDTH, HEIGHT], "CSS size")
+                    self.assertEqual((rest[0]["width"], rest[0]["height"]), size)
+                    pixels = kept_pixels(page, "firstRest")
+                    colours = {pixels[i:i + 4] for i in range(0, len(pixels), 4)}
+                    foreign = sorted(c.hex() for c in colours
+                                     if int.from_bytes(c, "little") not in picture_colours)
+                    self.assertEqual(len(foreign), 0, "%d colours the picture lacks (RGBA): %s" %
+                                     (len(foreign), " ".join(foreign[:8])))
+                    width, _, expected = scaled(frames.pixels[0], numerator, denominator)
+                    self.assertTrue(pixels == expected, "the backing store against frame 0 "
+                                    "scaled: " + difference(pixels, expected, width))
+                finally:
+                    page.close()
+
+
+class Failure(unittest.TestCase):
+    """A browser without WebAssembly or with JavaScript turned off, and a module that does
+    not come, give one clear line and no canvas."""
+
+    CASES = (("no WebAssembly", "delete window.WebAssembly;", None, None),
+             ("quorvantel.wasm not found", "", "quorvantel.wasm", None),
+             ("quorvantel.wasm cut off", "", None, "*quorvantel.wasm"),
+             ("quorvantel.js not found", "", "quorvantel.js", None),
+             ("JavaScript turned off", None, None, None))
+
+    def test_a_failure_shows_one_line_instead_of_a_canvas(self):
+        for name, before, missing, blocked in self.CASES:
+            with self.subTest(name):
+                page = browser.new_page()
+                try:
+                    if before is None:
+                        page.call("Emulation.setScriptExecutionDisabled", {"value": True})
+                    if missing:
+                        server.missing.add(missing)
+                    if blocked:
+                        page.call("Network.enable")
+                        page.call("Network.setBlockedURLs", {"urls": [blocked]})
+                    if before:
+                        page.call("Page.addScriptToEvaluateOnNewDocument", {"source": before})
+                    page.navigate(server.url("index.html"))
+                    wait_for(page, "document.body.innerText.trim() !== ''", 5, "a line")
+                    time.sleep(0.3)  # in case more comes; the page may run no timers
+                    text = page.evaluate("document.body.innerText.trim()")
+                    self.assertEqual(len(text.splitlines()), 1, text)
+                    self.assertRegex(text, "Quorvantel")
+                    self.assertFalse(page.evaluate(
+                        "[...document.querySelectorAll('canvas')].some(c => c.offsetWidth)"),
+                        "a canvas is still shown")
+                finally:
+                    server.missing.clear()
+                    page.close()
+
+
+class Archive(unittest.TestCase):
+    def test_the_release_archive_holds_exactly_its_files(self):
+        archives = glob.glob(os.path.join(WEB_BUILD, "quorvantel-*-web.zip"))
+        self.assertEqual(len(archives), 1, archives)
+        with zipfile.ZipFile(archives[0]) as archive:
+            names = sorted(archive.namelist())
+            self.assertEqual(names, sorted(["index.html", "quorvantel.js", "quorvantel.wasm",
+                                            "favicon.png", "LICENSE"]))
+            for name in names:
+                if name != "LICENSE":
+                    with open(os.path.join(WEB_BUILD, name), "rb") as f:
+                        self.assertEqual(archive.read(name), f.read(), name)
+            with open(os.path.join(ROOT, "LICENSE"), "rb") as f:
+                self.assertEqual(archive.read("LICENSE"), f.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
