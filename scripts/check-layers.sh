@@ -20,13 +20,14 @@ layer_of() {
 
 # What each layer may include besides itself.
 declare -A ALLOWED=(
-  [start]="app animation frame api portable/setup portable/dialog portable/core portable/display portable/display/x11 windows report"
+  [start]="app animation frame api portable/setup portable/dialog portable/core portable/display portable/display/wayland portable/display/x11 windows report"
   [app]="animation frame api"
   [animation]="frame api"
   [frame]="app animation api"
   [portable/setup]="portable/dialog portable/core portable/display api"
   [portable/dialog]="portable/core portable/display portable/trace toolkit surface raster api"
   [portable/core]="portable/display portable/clock portable/trace raster api"
+  [portable/display/wayland]="portable/display portable/clock raster api"
   [portable/display/x11]="portable/display portable/clock raster api"
   [portable/display/memory]="portable/display portable/clock raster api"
   [portable/display]="portable/clock raster report api"

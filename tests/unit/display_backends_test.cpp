@@ -77,6 +77,10 @@ TEST(DisplayBackends, TheStartUpTriesTheBackendsOfTheBuild) {
     names.emplace_back(entry.name);
   }
   std::vector<std::string> built;
+  // A compositor first, X11 (XWayland among them) after it.
+#if QUORVANTEL_HAS_WAYLAND
+  built.emplace_back("wayland");
+#endif
 #if QUORVANTEL_HAS_X11
   built.emplace_back("x11");
 #endif

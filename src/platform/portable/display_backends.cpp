@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+#if QUORVANTEL_HAS_WAYLAND
+#include "platform/portable/display/wayland/wayland_backend.h"
+#endif
 #if QUORVANTEL_HAS_X11
 #include "platform/portable/display/x11/x11_backend.h"
 #endif
@@ -11,12 +14,12 @@ namespace {
 
 // The backends this build has, in the order they are tried, each there when its build
 // option is on (QUORVANTEL_X11 gives QUORVANTEL_HAS_X11). A list rather than an array, as
-// a build with none has an empty one.
+// a build with none has an empty one. A compositor named by WAYLAND_DISPLAY is drawn on
+// natively; X11 (XWayland among them) is the fallback.
 constexpr std::initializer_list<DisplayBackendEntry> Table = {
-// The next ones come in the same way, in the place they are to be tried:
-// #if QUORVANTEL_HAS_WAYLAND
-//     {"wayland", OpenWaylandBackend},
-// #endif
+#if QUORVANTEL_HAS_WAYLAND
+    {"wayland", OpenWaylandBackend},
+#endif
 #if QUORVANTEL_HAS_X11
     {"x11", OpenX11Backend},
 #endif

@@ -9,6 +9,7 @@
 #include "platform/raster/image.h"
 #include "platform/raster/pixel_area.h"
 #include "platform/raster/pixel_format.h"
+#include "platform/raster/scale.h"
 
 namespace platform::raster {
 
@@ -31,7 +32,8 @@ class FormatConversion {
   FormatConversion(const PixelFormat& drawn, const PixelFormat& target);
 
  private:
-  friend void CopyArea(const Image&, const PixelArea&, const FormatConversion&, PixelBuffer);
+  friend void ScaledCopyArea(const Image&, const PixelArea&, const FormatConversion&, PixelBuffer,
+                             Scale);
 
   struct ChannelTable {
     int drawnShift = 0;
@@ -46,5 +48,13 @@ class FormatConversion {
 // must be at least as large as `from`.
 void CopyArea(const Image& from, const PixelArea& area, const FormatConversion& conversion,
               PixelBuffer to);
+
+// Like CopyArea, into a buffer of DeviceLength(from.width) x DeviceLength(from.height)
+// device pixels: every device pixel whose logical pixel (LogicalPixelOf) lies within
+// `area` takes that pixel's value through `conversion`, and no other is written. At a
+// whole scale k each pixel of `from` becomes an exact k x k block; at a fractional one each
+// device pixel is its nearest pixel of `from`. At scale 1 it is CopyArea.
+void ScaledCopyArea(const Image& from, const PixelArea& area, const FormatConversion& conversion,
+                    PixelBuffer to, Scale scale);
 
 }  // namespace platform::raster

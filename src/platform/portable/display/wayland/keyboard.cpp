@@ -1,0 +1,64 @@
+#include "platform/portable/display/wayland/keyboard.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/portable/display/key_translation.h"
+
+namespace platform::display::wayland {
+namespace {
+
+// The compositor's key codes are the kernel's; xkbcommon counts them from 8, as X does.
+constexpr std::uint32_t KeycodeOffset = 8;
+
+}  // namespace
+
+Keyboard::Keyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+
+Keyboard::~Keyboard() {
+  xkb_state_unref(state_);
+  xkb_keymap_unref(keymap_);
+  xkb_context_unref(context_);
+}
+
+void Keyboard::UseKeymap(int descriptor, std::uint32_t size) {
+  xkb_state_unref(state_);
+  xkb_keymap_unref(keymap_);
+  state_ = nullptr;
+  keymap_ = nullptr;
+  void* text = context_ && size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0)
+                                    : MAP_FAILED;
+  close(descriptor);
+  if (text == MAP_FAILED) return;
+  // The text ends with a NUL within `size` bytes.
+  keymap_ = xkb_keymap_new_from_buffer(context_, static_cast<const char*>(text), size - 1,
+                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (keymap_) state_ = xkb_state_new(keymap_);
+}
+
+void Keyboard::UpdateModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                               std::uint32_t group) {
+  if (state_) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
+}
+
+std::optional<NativeEvent> Keyboard::Translate(std::uint32_t key, bool pressed) const {
+  if (!state_) return std::nullopt;
+  const xkb_keycode_t code = key + KeycodeOffset;
+  // The symbol printed on the key, of the first shift level, so that Shift does not make
+  // another key of it.
+  const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, code);
+  const xkb_keysym_t* symbols = nullptr;
+  const int count = layout == XKB_LAYOUT_INVALID
+                        ? 0
+                        : xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &symbols);
+  if (count < 1) return std::nullopt;
+  const UINT virtualKey = VirtualKeyOf(static_cast<KeySymbol>(symbols[0]));
+  if (virtualKey == 0) return std::nullopt;
+  const bool altHeld =
+      xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  return NativeEvent{pressed ? NativeEventKind::KeyPressed : NativeEventKind::KeyReleased,
+                     virtualKey, altHeld};
+}
+
+}  // namespace platform::display::wayland

@@ -1,0 +1,43 @@
+// One buffer of device pixels shared with the compositor: anonymous memory (a memfd, so
+// that nothing is left in the file system however the program ends) that both map, handed
+// over as a wl_buffer of 32-bit XRGB pixels, the format every compositor reads.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/raster/format_conversion.h"
+
+namespace platform::display::wayland {
+
+class ShmBuffer {
+ public:
+  // A buffer of width x height pixels; nullptr if the memory cannot be had. `released`
+  // runs when the compositor lets go of the buffer.
+  static std::unique_ptr<ShmBuffer> Create(wl_shm* shm, int width, int height,
+                                           std::function<void(ShmBuffer&)> released);
+  ~ShmBuffer();
+  ShmBuffer(const ShmBuffer&) = delete;
+  ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+  wl_buffer* buffer() const { return buffer_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixels, for writing while the compositor does not hold the buffer.
+  raster::PixelBuffer Pixels() const;
+
+ private:
+  ShmBuffer() = default;
+  static void OnRelease(void* data, wl_buffer* buffer);
+
+  wl_buffer* buffer_ = nullptr;
+  void* memory_ = nullptr;
+  std::size_t size_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::function<void(ShmBuffer&)> released_;
+};
+
+}  // namespace platform::display::wayland

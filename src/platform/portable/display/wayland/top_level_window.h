@@ -1,0 +1,129 @@
+// The program's top-level window on Wayland: a wl_surface made an xdg_toplevel, with the
+// frame drawn by the compositor where it offers to (xdg-decoration) and by the frame
+// library elsewhere. Its picture goes to the compositor in shared-memory buffers of device
+// pixels, at the scale of the outputs it is on, or at the compositor's fractional scale
+// through a viewport. It answers the compositor's configures itself, always with its one
+// size, and queues for the platform's poll what the platform is to hear (close, keys).
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/portable/display/display_backend.h"
+#include "platform/portable/display/wayland/buffer_ledger.h"
+#include "platform/portable/display/wayland/connection.h"
+#include "platform/portable/display/wayland/shm_buffer.h"
+#include "platform/portable/display/wayland/window_image.h"
+#include "platform/raster/format_conversion.h"
+#include "platform/raster/scale.h"
+
+struct xdg_surface;
+struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
+struct libdecor_frame;
+struct libdecor_configuration;
+
+namespace platform::display::wayland {
+
+class TopLevelWindow final : public NativeWindow {
+ public:
+  // A window that stays off the screen until Show; nullptr, with *error set, if the
+  // compositor's objects for it cannot be made.
+  static std::unique_ptr<TopLevelWindow> Create(std::shared_ptr<Connection> connection,
+                                                const std::string& caption, int clientWidth,
+                                                int clientHeight, std::string* error);
+  ~TopLevelWindow() override;
+  TopLevelWindow(const TopLevelWindow&) = delete;
+  TopLevelWindow& operator=(const TopLevelWindow&) = delete;
+
+  // A Wayland client learns nothing of its frame and cannot place its window: the
+  // compositor does both.
+  FrameExtents Frame() override { return FrameExtents{}; }
+  void MoveFrameTo(int, int) override {}
+  void PlaceFrame(const FramePlacement&) override {}
+  void Show() override;
+  std::unique_ptr<NativeImage> CreateImage(int width, int height) override;
+  std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
+
+  wl_surface* surface() const { return surface_; }
+  // After the connection has dispatched events: a scale that changed shows the last
+  // picture again at the new one, and a present held back for the last frame goes out.
+  void Settle();
+  // The outputs changed (one came, went, or told another scale).
+  void OutputsChanged() { scaleDirty_ = true; }
+  void OutputGone(wl_output* output);
+
+ private:
+  TopLevelWindow(std::shared_ptr<Connection> connection, int clientWidth, int clientHeight);
+
+  bool MakeShellSurface(const std::string& caption);
+  bool MakeDecoratedSurface(const std::string& caption);
+  void Activate();
+  // Sends what is waiting to be presented, unless a frame is still queued at the
+  // compositor (then it goes when that one is shown) or the window is not configured yet.
+  // Returns the bytes of pixels written.
+  std::int64_t CommitPending();
+  raster::Scale ChosenScale() const;
+  // Puts every buffer out of use (for buffers of another size): the free ones go at once,
+  // the held ones when the compositor lets go of them.
+  void RetireBuffers();
+  void BufferReleased(ShmBuffer& buffer);
+  // A configure answered: the window is ready for its first buffer, and one that has a
+  // buffer commits so that the answer takes effect.
+  void Configured();
+
+  static void OnEnter(void* data, wl_surface* surface, wl_output* output);
+  static void OnLeave(void* data, wl_surface* surface, wl_output* output);
+  static void OnFrameDone(void* data, wl_callback* callback, std::uint32_t time);
+  static void OnPreferredScale(void* data, wp_fractional_scale_v1* scale, std::uint32_t scale120);
+  static void OnSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
+  static void OnToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
+                                  std::int32_t height, wl_array* states);
+  static void OnToplevelClose(void* data, xdg_toplevel* toplevel);
+  static void OnDecoratedConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
+                                   void* data);
+  static void OnDecoratedClose(libdecor_frame* frame, void* data);
+  static void OnDecoratedCommit(libdecor_frame* frame, void* data);
+
+  std::shared_ptr<Connection> connection_;
+  int clientWidth_;
+  int clientHeight_;
+  wl_surface* surface_ = nullptr;
+  xdg_surface* xdgSurface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  libdecor_frame* frame_ = nullptr;
+  wp_fractional_scale_v1* fractionalScale_ = nullptr;
+  wp_viewport* viewport_ = nullptr;
+  wl_callback* frameCallback_ = nullptr;
+
+  bool shown_ = false;
+  bool configured_ = false;
+  bool attached_ = false;  // a buffer has been committed: the window is on the screen
+
+  // What the compositor said of the scale.
+  std::vector<wl_output*> entered_;
+  std::optional<int> preferred120_;
+  bool scaleDirty_ = true;
+  raster::Scale scale_;
+  // The scale the buffers were made for, and the buffers, in the ledger's order.
+  std::optional<raster::Scale> buffersScale_;
+  BufferLedger ledger_;
+  std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+  std::vector<std::unique_ptr<ShmBuffer>> retired_;
+  raster::FormatConversion conversion_;
+
+  // The logical pixels changed since the last commit, and the image they are in.
+  raster::PixelArea pending_;
+  WindowImage* lastImage_ = nullptr;
+  std::weak_ptr<void> lastImageLifetime_;
+};
+
+}  // namespace platform::display::wayland

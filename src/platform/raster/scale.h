@@ -1,0 +1,45 @@
+// How a picture of logical pixels is shown on a device whose pixels are smaller: each
+// device pixel takes the value of the logical pixel under its centre (nearest neighbour).
+// At a whole scale k that makes every logical pixel an exact k x k block; at a fractional
+// one (1.5, say) the blocks differ in size by one device pixel, and still no value appears
+// that the picture lacks, since nothing is blended.
+//
+// A scale is a ratio of whole numbers, so that every place that maps between logical and
+// device pixels (the size of a buffer, what a present changes, which pixel a device pixel
+// shows) computes exactly the same result.
+#pragma once
+
+#include "platform/raster/image.h"
+#include "platform/raster/pixel_area.h"
+
+namespace platform::raster {
+
+// Device pixels per logical pixel along each axis: numerator / denominator, both >= 1.
+struct Scale {
+  int numerator = 1;
+  int denominator = 1;
+
+  static constexpr Scale Whole(int k) { return {k, 1}; }
+  bool IsOne() const { return numerator == denominator; }
+  bool IsWhole() const { return numerator % denominator == 0; }
+  friend bool operator==(const Scale&, const Scale&) = default;
+};
+
+// round(logicalLength * scale), halves rounded up: how many device pixels show
+// logicalLength logical pixels.
+int DeviceLength(int logicalLength, Scale scale);
+
+// The logical pixel whose value device pixel `device` shows: the one under the device
+// pixel's centre, kept within [0, logicalLength) (the last device pixel can reach past the
+// picture's edge when the length was rounded up). At a whole scale k it is device / k.
+int LogicalPixelOf(int device, Scale scale, int logicalLength);
+
+// The device pixels of a logicalWidth x logicalHeight picture shown at `scale` whose
+// values come from within `rect`: what a change of `rect` changes on the device. The
+// device rectangles of rectangles that do not overlap do not overlap either.
+PixelRect DeviceRectOf(const PixelRect& rect, Scale scale, int logicalWidth, int logicalHeight);
+
+// The same for each rectangle of an area.
+PixelArea DeviceAreaOf(const PixelArea& area, Scale scale, int logicalWidth, int logicalHeight);
+
+}  // namespace platform::raster
