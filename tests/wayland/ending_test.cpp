@@ -39,6 +39,7 @@ TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   std::string why;
   const std::optional<ScreenRect> area = program.WaitUntilShown(&why);
   ASSERT_TRUE(area) << why;
+  ASSERT_TRUE(compositor.Focus(*area, &why)) << why;
   ASSERT_TRUE(GetParam().act(compositor, *area, &why)) << why;
   const std::optional<int> status = program.process().WaitForExit(Patience);
   ASSERT_TRUE(status) << "the program is still running";
@@ -55,7 +56,9 @@ TEST(WaylandEnterKey, DoesNotEndTheProgram) {
   Compositor& compositor = SharedCompositor();
   WaylandProgram program(compositor);
   std::string why;
-  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  const std::optional<ScreenRect> area = program.WaitUntilShown(&why);
+  ASSERT_TRUE(area) << why;
+  ASSERT_TRUE(compositor.Focus(*area, &why)) << why;
   ASSERT_TRUE(compositor.Press(Key::Enter, &why)) << why;
   // A while for the key to arrive and be handled; ending only later would go unnoticed,
   // which is the price of not timing anything.

@@ -137,10 +137,10 @@ class Sway final : public Compositor {
       return false;
     }
     const std::string config = runtime_.PathOf("config");
-    // The output at the size of the X11 tests' screen; everything else is sway's default
-    // (floating windows, which sway makes of those of one fixed size, centred, with a
-    // title bar of sway's own).
-    std::ofstream(config) << "output HEADLESS-1 mode 1280x1024 position 0 0 scale 1\n";
+    // An output with room for the window and its title bar around it; everything else is
+    // sway's default (floating windows, which sway makes of those of one fixed size,
+    // centred, with a title bar of sway's own).
+    std::ofstream(config) << "output HEADLESS-1 mode " << ModeAt(1) << " position 0 0 scale 1\n";
     std::vector<std::string> command{"sway", "--config", config};
     if (geteuid() == 0) {
       const passwd* nobody = getpwnam("nobody");
@@ -184,9 +184,7 @@ class Sway final : public Compositor {
   }
 
   double Scale() const override { return scale_; }
-  WindowSize OutputSize() const override {
-    return scale_ == 1 ? WindowSize{1280, 1024} : WindowSize{720, 560};
-  }
+  WindowSize OutputSize() const override { return LogicalSize; }
 
   bool Press(Key key, std::string* why) const override {
     // The keyboard that wtype makes is there only while it runs; without the pause before
@@ -216,14 +214,10 @@ class Sway final : public Compositor {
   }
 
   bool SetScale(int scale, std::string* why) override {
-    // Room for the window and sway's title bar at that scale; the screen of the X11 tests
-    // at scale 1.
-    const int width = scale == 1 ? 1280 : 720 * scale;
-    const int height = scale == 1 ? 1024 : 560 * scale;
-    if (!Command(
-            {"output", "HEADLESS-1", "mode", std::to_string(width) + "x" + std::to_string(height),
-             "scale", std::to_string(scale)},
-            why)) {
+    // The same logical size at every scale, so that a window stays on the output, where
+    // sway leaves it, when the scale changes while it is shown.
+    if (!Command({"output", "HEADLESS-1", "mode", ModeAt(scale), "scale", std::to_string(scale)},
+                 why)) {
       return false;
     }
     scale_ = scale;
@@ -252,6 +246,13 @@ class Sway final : public Compositor {
     }
     *why = "swaymsg failed: " + errors;
     return false;
+  }
+
+  static constexpr WindowSize LogicalSize{720, 560};
+  // The output's mode, in device pixels, at the scale.
+  static std::string ModeAt(int scale) {
+    return std::to_string(LogicalSize.width * scale) + "x" +
+           std::to_string(LogicalSize.height * scale);
   }
 
   std::string ipcSocket_;
@@ -400,7 +401,11 @@ class Nested final : public Compositor {
     }
     compositor_ = std::make_unique<ChildProcess>(
         ChildOptions{command, CompositorEnvironment(RuntimeFolder(), extra), -1, true});
-    return WaitUntilListening(socket_, why);
+    if (!WaitUntilListening(socket_, why)) return false;
+    // The pointer starts in the middle of the X screen, inside the compositor's window,
+    // where the compositor never saw it enter; until it does, it takes no pointer input. So
+    // the pointer leaves the window and comes back, as a hand brings it.
+    return Xdotool({"mousemove", "1200", "1000", "sleep", "0.1", "mousemove", "2", "700"}, why);
   }
 
   std::optional<RgbImage> Screenshot(std::string* why) const override {
@@ -421,23 +426,38 @@ class Nested final : public Compositor {
     return Xdotool({"mousemove", "2", "700", "key", "--delay", "50", keys}, why);
   }
 
+  bool Focus(const ScreenRect& clientArea, std::string* why) const override {
+    // mutter gives a window that comes without an activation token the focus only when
+    // nothing else was used since it started, and weston gives it to the last window
+    // mapped; a click into the client area gives it in both.
+    return PointAndClick(clientArea.left + 20, clientArea.top + clientArea.height - 20, why);
+  }
+
   bool CloseWindow(const ScreenRect& clientArea, std::string* why) const override {
     // The close box is the last button at the right end of the frame's caption bar, which
     // libdecor draws above the client area.
-    const int x = clientArea.left + clientArea.width - CloseBoxFromRight;
-    const int y = clientArea.top - CloseBoxAbove;
-    // The pointer comes along the caption bar and rests on the box a moment, as a hand's
-    // does, before the click.
-    return Xdotool(
-        {"mousemove", std::to_string(x - 40), std::to_string(y), "sleep", "0.2", "mousemove",
-         std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"},
-        why);
+    return PointAndClick(clientArea.left + clientArea.width - CloseBoxFromRight,
+                         clientArea.top - CloseBoxAbove, why);
   }
 
  private:
   // Where the middle of libdecor's close box lies from the client area's top-right corner.
   static constexpr int CloseBoxFromRight = 16;
   static constexpr int CloseBoxAbove = 12;
+
+  // The pointer comes to the place in a few steps and rests there a moment, as a hand's
+  // does, before the click: mutter passes on no motion just after the pointer has entered
+  // a surface, and libdecor takes a click where the last motion it was told of left the
+  // pointer.
+  bool PointAndClick(int x, int y, std::string* why) const {
+    std::vector<std::string> words;
+    for (int away : {40, 20, 10, 0}) {
+      words.insert(words.end(),
+                   {"mousemove", std::to_string(x - away), std::to_string(y), "sleep", "0.1"});
+    }
+    words.insert(words.end(), {"sleep", "0.1", "click", "1"});
+    return Xdotool(words, why);
+  }
 
   bool Xdotool(const std::vector<std::string>& words, std::string* why) const {
     std::vector<std::string> command{"xdotool"};

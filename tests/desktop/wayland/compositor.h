@@ -62,6 +62,10 @@ class Compositor {
   virtual DevicePoint OutputOrigin() const { return {}; }
   // The output's size in logical pixels.
   virtual WindowSize OutputSize() const = 0;
+  // Gives the program's window (its client area at `clientArea` in the screenshots) the
+  // keyboard focus as a person does where the compositor may not have given it on its own:
+  // a click into it. False, with the reason, if that could not be done.
+  virtual bool Focus(const ScreenRect&, std::string*) const { return true; }
   // Types the key into the window that has the keyboard focus; false, with the reason, if
   // that could not be done.
   virtual bool Press(Key key, std::string* why) const = 0;
