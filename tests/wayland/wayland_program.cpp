@@ -48,8 +48,11 @@ const RgbImage& FrameOfOffsetZero() {
 
 WaylandProgram::WaylandProgram(const Compositor& compositor)
     : compositor_(compositor), started_(std::chrono::steady_clock::now()) {
-  process_ = std::make_unique<ChildProcess>(
-      ChildOptions{{QUORVANTEL_BINARY}, compositor.ClientEnvironment(), -1});
+  std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
+#ifdef QUORVANTEL_LEAK_SUPPRESSIONS
+  environment["LSAN_OPTIONS"] = "suppressions=" QUORVANTEL_LEAK_SUPPRESSIONS;
+#endif
+  process_ = std::make_unique<ChildProcess>(ChildOptions{{QUORVANTEL_BINARY}, environment, -1});
 }
 
 std::optional<ScreenRect> WaylandProgram::WaitUntilShown(std::string* why) {

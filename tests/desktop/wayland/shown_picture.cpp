@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <sstream>
-#include <tuple>
 
 using platform::raster::Rgb;
 
@@ -31,12 +29,6 @@ std::string Describe(const Rgb& colour) {
   text << "(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
   return text.str();
 }
-
-struct ColourOrder {
-  bool operator()(const Rgb& a, const Rgb& b) const {
-    return std::tie(a.red, a.green, a.blue) < std::tie(b.red, b.green, b.blue);
-  }
-};
 
 }  // namespace
 
@@ -82,12 +74,18 @@ std::string ScaledPictureDifferences(const RgbImage& screen, const ScreenRect& a
     if (++shown <= 5) found << "\n  " << what;
   };
 
-  const std::set<Rgb, ColourOrder> colours(picture.pixels.begin(), picture.pixels.end());
+  // The picture's few colours, searched in order: quicker than any set for so few.
+  std::vector<Rgb> colours;
+  for (const Rgb& colour : picture.pixels) {
+    if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
+      colours.push_back(colour);
+    }
+  }
   int foreign = 0;
   for (int y = 0; y < area.height; ++y) {
     for (int x = 0; x < area.width; ++x) {
       const Rgb& pixel = At(screen, area.left + x, area.top + y);
-      if (colours.count(pixel)) continue;
+      if (std::find(colours.begin(), colours.end(), pixel) != colours.end()) continue;
       if (++foreign <= 3) {
         note("device pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
              Describe(pixel) + ", a colour the picture lacks");
