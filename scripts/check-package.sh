@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh, which fails on any lintian error or
 # warning) and checks it as a user gets it: unpacked into a scratch root, its menu entry and
-# AppStream metadata pass their validators, both manual pages render without a warning,
+# AppStream metadata pass their validators, it depends on the libraries of both displays
+# (and recommends the Wayland frame's plugin), both manual pages render without a warning,
 # and build/tests/package/package_tests finds every file in it and runs the installed
 # program on a private X server. The scratch root goes afterwards.
 set -euo pipefail
@@ -21,6 +22,18 @@ package=$ROOT/build-package/quorvantel_$(project_version)_$(dpkg --print-archite
 scratch=$(mktemp -d /tmp/quorvantel-package-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$package" "$scratch"
+
+echo "== the dependencies =="
+# The runtime libraries come from dpkg-shlibdeps; the frame library loads its plugin only
+# when it runs, so no library names it, and the package recommends it itself.
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libwayland-client0 libxkbcommon0 libdecor-0-0 libx11-6; do
+  [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+    fail "the package does not depend on $library: $depends"
+done
+[[ "$(dpkg-deb -f "$package" Recommends)" == *libdecor-0-plugin-1-cairo* ]] ||
+  fail "the package does not recommend libdecor-0-plugin-1-cairo"
+echo "Depends: $depends"
 
 echo "== the menu entry =="
 desktop-file-validate "$scratch/usr/share/applications/org.quorvantel.Quorvantel.desktop" ||

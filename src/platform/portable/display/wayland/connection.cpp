@@ -298,6 +298,49 @@ void Connection::OnModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint3
 }
 
 void Connection::DispatchArrived() {
+  // A sleep that watched the connection to its end with nothing arriving leaves nothing to
+  // read: what is queued already is dispatched, and the poll costs no system call. What
+  // arrives in between is read by the next sleep, a millisecond later at most.
+  if (quietSinceSleep_) {
+    quietSinceSleep_ = false;
+    if (wl_display_dispatch_pending(display_) < 0) EndForLostConnection();
+    SettleWindows();
+    return;
+  }
+  PrepareRead();
+  pollfd watched{wl_display_get_fd(display_), POLLIN, 0};
+  if (poll(&watched, 1, 0) > 0) {
+    ReadPrepared();
+  } else {
+    wl_display_cancel_read(display_);
+  }
+  if (wl_display_dispatch_pending(display_) < 0) EndForLostConnection();
+  SettleWindows();
+}
+
+void Connection::DispatchUntil(Clock& clock, std::int64_t deadlineNs) {
+  quietSinceSleep_ = false;
+  const int descriptor = wl_display_get_fd(display_);
+  for (;;) {
+    // The windows settle before the wait, outside the read: a present may itself wait
+    // for the compositor.
+    if (wl_display_dispatch_pending(display_) < 0) EndForLostConnection();
+    SettleWindows();
+    if (wl_display_prepare_read(display_) != 0) continue;
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(display_);
+      EndForLostConnection();
+    }
+    if (!clock.WaitForInputUntilNs(descriptor, deadlineNs)) {
+      wl_display_cancel_read(display_);
+      quietSinceSleep_ = true;
+      return;
+    }
+    ReadPrepared();
+  }
+}
+
+void Connection::PrepareRead() {
   // The frame library's events come on the same queue as the backend's own, so this one
   // reading serves both.
   while (wl_display_prepare_read(display_) != 0) {
@@ -307,56 +350,34 @@ void Connection::DispatchArrived() {
     wl_display_cancel_read(display_);
     EndForLostConnection();
   }
-  pollfd watched{wl_display_get_fd(display_), POLLIN, 0};
-  if (poll(&watched, 1, 0) > 0) {
-    // A hang-up reads as the end of the connection.
-    if (wl_display_read_events(display_) < 0) EndForLostConnection();
-  } else {
-    wl_display_cancel_read(display_);
-  }
-  if (wl_display_dispatch_pending(display_) < 0) EndForLostConnection();
-  SettleWindows();
 }
 
-void Connection::DispatchUntil(Clock& clock, std::int64_t deadlineNs) {
-  const int descriptor = wl_display_get_fd(display_);
-  for (;;) {
-    DispatchArrived();
-    if (!clock.WaitForInputUntilNs(descriptor, deadlineNs)) return;
-  }
+void Connection::ReadPrepared() {
+  // A hang-up reads as the end of the connection.
+  if (wl_display_read_events(display_) < 0) EndForLostConnection();
 }
 
 bool Connection::DispatchUntilDone(const std::function<bool()>& done, std::int64_t timeoutNs) {
+  quietSinceSleep_ = false;
   using SteadyClock = std::chrono::steady_clock;
   const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::nanoseconds(timeoutNs);
   const int descriptor = wl_display_get_fd(display_);
-  while (!done()) {
-    while (wl_display_prepare_read(display_) != 0) {
-      if (wl_display_dispatch_pending(display_) < 0) EndForLostConnection();
-    }
-    if (done()) {
-      wl_display_cancel_read(display_);
-      return true;
-    }
-    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display_);
-      EndForLostConnection();
-    }
+  for (;;) {
+    PrepareRead();
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    if (left.count() <= 0) {
+    if (done() || left.count() <= 0) {
       wl_display_cancel_read(display_);
-      return false;
+      return done();
     }
     pollfd watched{descriptor, POLLIN, 0};
-    if (poll(&watched, 1, static_cast<int>(left.count())) > 0) {
-      if (wl_display_read_events(display_) < 0) EndForLostConnection();
+    if (poll(&watched, 1, static_cast<int>(left.count()) + 1) > 0) {
+      ReadPrepared();
     } else {
       wl_display_cancel_read(display_);
     }
     if (wl_display_dispatch_pending(display_) < 0) EndForLostConnection();
   }
-  return true;
 }
 
 void Connection::Flush() {

@@ -98,6 +98,10 @@ class Connection {
   // Asks for the globals and waits for them to be told. False if the connection broke.
   bool LearnGlobals();
   void SettleWindows();
+  // Dispatches what is queued until the connection may be read, and sends what waits.
+  void PrepareRead();
+  // Reads what has arrived, after PrepareRead.
+  void ReadPrepared();
   void OutputChanged();
 
   static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -139,6 +143,9 @@ class Connection {
     NativeEvent event;
   };
   std::deque<QueuedEvent> queued_;
+  // The last sleep watched the connection to its end with nothing arriving, and no poll
+  // has read it since.
+  bool quietSinceSleep_ = false;
 };
 
 }  // namespace platform::display::wayland

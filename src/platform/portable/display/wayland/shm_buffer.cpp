@@ -50,9 +50,7 @@ ShmBuffer::~ShmBuffer() {
 }
 
 raster::PixelBuffer ShmBuffer::Pixels() const {
-  // XRGB8888: red, green and blue in the low three bytes of a little-endian word, as the
-  // rasteriser's default format has them; the top byte is not read.
-  return raster::PixelBuffer{memory_, width_ * BytesPerPixel, raster::PixelFormat{}};
+  return raster::PixelBuffer{memory_, width_ * BytesPerPixel, Format()};
 }
 
 void ShmBuffer::OnRelease(void* data, wl_buffer*) {

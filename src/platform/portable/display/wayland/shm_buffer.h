@@ -22,6 +22,15 @@ class ShmBuffer {
   ShmBuffer(const ShmBuffer&) = delete;
   ShmBuffer& operator=(const ShmBuffer&) = delete;
 
+  // XRGB8888: red, green and blue in the low three bytes of a little-endian word, as the
+  // rasteriser draws them. The top byte is set too: compositors and their screenshots
+  // that copy the word whole then see an opaque pixel.
+  static raster::PixelFormat Format() {
+    raster::PixelFormat format;
+    format.alwaysSet = 0xFF000000;
+    return format;
+  }
+
   wl_buffer* buffer() const { return buffer_; }
   int width() const { return width_; }
   int height() const { return height_; }

@@ -67,7 +67,8 @@ TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, int clien
     : connection_(std::move(connection)),
       clientWidth_(clientWidth),
       clientHeight_(clientHeight),
-      ledger_(clientWidth, clientHeight) {}
+      ledger_(clientWidth, clientHeight),
+      conversion_(raster::PixelFormat{}, ShmBuffer::Format()) {}
 
 bool TopLevelWindow::MakeShellSurface(const std::string& caption) {
   Connection& display = *connection_;
@@ -343,9 +344,19 @@ void TopLevelWindow::OnSurfaceConfigure(void* data, xdg_surface* surface, std::u
   static_cast<TopLevelWindow*>(data)->Configured();
 }
 
-void TopLevelWindow::OnToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t,
-                                         wl_array*) {
-  // The size and states asked for are not taken (see OnSurfaceConfigure).
+void TopLevelWindow::OnToplevelConfigure(void*, xdg_toplevel* toplevel, std::int32_t, std::int32_t,
+                                         wl_array* states) {
+  // The size asked for is not taken (see OnSurfaceConfigure). A maximised or full-screen
+  // state that the compositor granted someone's request for is handed straight back.
+  bool maximized = false;
+  bool fullscreen = false;
+  const auto* state = static_cast<const std::uint32_t*>(states->data);
+  for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
+    maximized = maximized || state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
+    fullscreen = fullscreen || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
+  }
+  if (maximized) xdg_toplevel_unset_maximized(toplevel);
+  if (fullscreen) xdg_toplevel_unset_fullscreen(toplevel);
 }
 
 void TopLevelWindow::OnToplevelClose(void* data, xdg_toplevel*) {
@@ -356,7 +367,13 @@ void TopLevelWindow::OnToplevelClose(void* data, xdg_toplevel*) {
 void TopLevelWindow::OnDecoratedConfigure(libdecor_frame* frame,
                                           libdecor_configuration* configuration, void* data) {
   auto* self = static_cast<TopLevelWindow*>(data);
-  // The frame library answers the configure with the window's one size.
+  // The frame library answers the configure with the window's one size, and hands back a
+  // maximised or full-screen state (its maximise box, someone else's request).
+  libdecor_window_state granted = LIBDECOR_WINDOW_STATE_NONE;
+  if (libdecor_configuration_get_window_state(configuration, &granted)) {
+    if (granted & LIBDECOR_WINDOW_STATE_MAXIMIZED) libdecor_frame_unset_maximized(frame);
+    if (granted & LIBDECOR_WINDOW_STATE_FULLSCREEN) libdecor_frame_unset_fullscreen(frame);
+  }
   libdecor_state* state = libdecor_state_new(self->clientWidth_, self->clientHeight_);
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
