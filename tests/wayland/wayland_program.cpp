@@ -50,7 +50,7 @@ WaylandProgram::WaylandProgram(const Compositor& compositor)
     : compositor_(compositor), started_(std::chrono::steady_clock::now()) {
   std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
 #ifdef QUORVANTEL_LEAK_SUPPRESSIONS
-  environment["LSAN_OPTIONS"] = "suppressions=" QUORVANTEL_LEAK_SUPPRESSIONS;
+  environment["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" QUORVANTEL_LEAK_SUPPRESSIONS;
 #endif
   process_ = std::make_unique<ChildProcess>(ChildOptions{{QUORVANTEL_BINARY}, environment, -1});
 }

@@ -19,6 +19,10 @@
 #include "kwin_session.h"
 #include "private_desktop.h"
 
+// Xlib last: its macros (None, Bool) collide with the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 using Environment = std::map<std::string, std::optional<std::string>>;
@@ -364,6 +368,7 @@ class Nested final : public Compositor {
   ~Nested() override {
     EndCompositor();
     bus_.reset();
+    if (display_) XCloseDisplay(display_);
     probe_.reset();
     xserver_.reset();
   }
@@ -376,6 +381,11 @@ class Nested final : public Compositor {
     xserver_ = Desktop::StartBare(Desktop::DefaultScreen, why);
     if (!xserver_) return false;
     probe_ = std::make_unique<DesktopProbe>(xserver_->DisplayName());
+    display_ = XOpenDisplay(xserver_->DisplayName().c_str());
+    if (!display_) {
+      *why = "cannot open the X display " + xserver_->DisplayName();
+      return false;
+    }
     Environment extra{{"DISPLAY", xserver_->DisplayName()}};
     std::vector<std::string> command;
     if (name_ == "mutter") {
@@ -409,12 +419,32 @@ class Nested final : public Compositor {
   }
 
   std::optional<RgbImage> Screenshot(std::string* why) const override {
-    std::optional<std::vector<platform::raster::Rgb>> pixels = probe_->Screenshot(probe_->root());
-    if (!pixels) {
-      *why = "cannot read the X screen back";
+    // The whole screen in one request, read straight from the image's rows: pixel by
+    // pixel through Xlib a look would take longer than the rest it looks for.
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0,
+                              static_cast<unsigned>(probe_->ScreenWidth()),
+                              static_cast<unsigned>(probe_->ScreenHeight()), AllPlanes, ZPixmap);
+    if (!image || image->bits_per_pixel != 32 || image->red_mask != 0xff0000 ||
+        image->green_mask != 0xff00 || image->blue_mask != 0xff) {
+      if (image) XDestroyImage(image);
+      *why = "cannot read the X screen back as 24-bit colour";
       return std::nullopt;
     }
-    return RgbImage{probe_->ScreenWidth(), probe_->ScreenHeight(), std::move(*pixels)};
+    RgbImage screen{image->width, image->height, {}};
+    screen.pixels.reserve(static_cast<std::size_t>(image->width) *
+                          static_cast<std::size_t>(image->height));
+    for (int y = 0; y < image->height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+      for (int x = 0; x < image->width; ++x) {
+        const std::uint32_t pixel = row[x];
+        screen.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16),
+                                 static_cast<std::uint8_t>(pixel >> 8),
+                                 static_cast<std::uint8_t>(pixel)});
+      }
+    }
+    XDestroyImage(image);
+    return screen;
   }
 
   WindowSize OutputSize() const override { return {1024, 768}; }
@@ -470,6 +500,8 @@ class Nested final : public Compositor {
 
   std::unique_ptr<Desktop> xserver_;
   std::unique_ptr<DesktopProbe> probe_;
+  // The harness's own connection for reading the screen back.
+  Display* display_ = nullptr;
   std::unique_ptr<ChildProcess> bus_;
 };
 
