@@ -81,7 +81,7 @@ start_sway() {
   SERVERS+=("$SWAY_PID")
   local tries
   for tries in $(seq 100); do
-    SWAY_SOCKET=$(cd "$SWAY_FOLDER" && ls wayland-? 2>/dev/null | head -1)
+    SWAY_SOCKET=$(cd "$SWAY_FOLDER" && find . -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n')
     [ -n "$SWAY_SOCKET" ] && return 0
     sleep 0.1
   done
