@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -63,6 +65,19 @@ libdecor_interface DecorationsInterface = {
     .reserved9 = nullptr,
 };
 
+// What libwayland last had to say (a protocol error's text, say). It would print it on
+// stderr beside the program's own line; it goes into that line instead.
+std::string lastLibraryMessage;
+
+void KeepLibraryMessage(const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  lastLibraryMessage = text;
+  while (!lastLibraryMessage.empty() && lastLibraryMessage.back() == '\n') {
+    lastLibraryMessage.pop_back();
+  }
+}
+
 void OnSeatName(void*, wl_seat*, const char*) {}
 void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
@@ -77,6 +92,7 @@ std::shared_ptr<Connection> Connection::Open(std::string* error) {
     *error = "cannot open Wayland display \"\": WAYLAND_DISPLAY is not set";
     return nullptr;
   }
+  wl_log_set_handler_client(KeepLibraryMessage);
   wl_display* display = wl_display_connect(name);
   if (!display) {
     *error = std::string("cannot open Wayland display \"") + name +
@@ -385,11 +401,9 @@ void Connection::Flush() {
 }
 
 void Connection::SettleWindows() {
-  std::vector<TopLevelWindow*> windows;
-  for (const auto& [surface, window] : windows_) windows.push_back(window);
-  for (TopLevelWindow* window : windows) {
-    if (FindWindow(window->surface()) == window) window->Settle();
-  }
+  // Settling never adds or removes a window (the events it may dispatch meanwhile only
+  // queue what the platform is to hear), so the table is walked as it is.
+  for (const auto& [surface, window] : windows_) window->Settle();
 }
 
 void Connection::Queue(TopLevelWindow* window, const NativeEvent& event) {
@@ -433,8 +447,13 @@ void Connection::EndForLostConnection(std::string_view reason) {
     const wl_interface* interface = nullptr;
     std::uint32_t id = 0;
     const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-    display += ", after a protocol error (" + std::to_string(code) + " of " +
-               (interface ? interface->name : "an object") + " " + std::to_string(id) + ")";
+    display += " after a protocol error";
+    if (!lastLibraryMessage.empty()) {
+      display += ": " + lastLibraryMessage;
+    } else {
+      display += " (" + std::to_string(code) + " of " +
+                 (interface ? interface->name : "an object") + " " + std::to_string(id) + ")";
+    }
   }
   EndForLostDisplay(display);
 }
