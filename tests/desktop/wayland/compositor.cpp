@@ -457,9 +457,9 @@ class Nested final : public Compositor {
   }
 
   bool Focus(const ScreenRect& clientArea, std::string* why) const override {
-    // mutter gives a window that comes without an activation token the focus only when
-    // nothing else was used since it started, and weston gives it to the last window
-    // mapped; a click into the client area gives it in both.
+    // Under mutter the keys typed as soon as a later window of the session shows go
+    // nowhere; a click into the client area gives the window the focus, as a person gives
+    // it.
     return PointAndClick(clientArea.left + 20, clientArea.top + clientArea.height - 20, why);
   }
 
