@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -18,10 +19,6 @@ namespace {
 // fail, which the probe sees in the replies.
 int IgnoreError(Display*, XErrorEvent*) {
   return 0;
-}
-
-std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
-  return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
 }
 
 }  // namespace
@@ -277,17 +274,38 @@ std::optional<std::vector<platform::raster::Rgb>> DesktopProbe::Screenshot(Windo
                 static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   const Visual* visual = attributes.visual;
-  std::vector<platform::raster::Rgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+  std::vector<platform::raster::Rgb> pixels(static_cast<std::size_t>(area.width) *
+                                            static_cast<std::size_t>(area.height));
+  // Pixels of 32 bits in this machine's order are read straight from the rows, with the
+  // channels' places worked out once: a shot of a scaled window has millions of pixels,
+  // which XGetPixel reads too slowly for a rest's half second in the sanitizers' build.
+  const bool plainWords =
+      image->bits_per_pixel == 32 &&
+      image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+  const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+  int shifts[3];
+  for (int c = 0; c < 3; ++c) shifts[c] = std::countr_zero(masks[c]);
+  platform::raster::Rgb* out = pixels.data();
   for (int y = 0; y < area.height; ++y) {
-    for (int x = 0; x < area.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      pixels.push_back({Channel(pixel, visual->red_mask), Channel(pixel, visual->green_mask),
-                        Channel(pixel, visual->blue_mask)});
+    const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+    for (int x = 0; x < area.width; ++x, ++out) {
+      std::uint32_t word = 0;
+      if (plainWords) std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      const unsigned long pixel = plainWords ? word : XGetPixel(image, x, y);
+      out->red = static_cast<std::uint8_t>((pixel & masks[0]) >> shifts[0]);
+      out->green = static_cast<std::uint8_t>((pixel & masks[1]) >> shifts[1]);
+      out->blue = static_cast<std::uint8_t>((pixel & masks[2]) >> shifts[2]);
     }
   }
   XDestroyImage(image);
   return pixels;
+}
+
+void DesktopProbe::SetResources(const std::string& resources) const {
+  XChangeProperty(display_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
 }
 
 void DesktopProbe::RequestSize(Window window, int width, int height) const {

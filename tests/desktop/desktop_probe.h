@@ -117,6 +117,12 @@ class DesktopProbe {
   // unmanaged, so the trial is repeated with a new window.
   bool WaitUntilManaging() const;
 
+  // Replaces the resource database that the desktop gives X clients, the root window's
+  // RESOURCE_MANAGER ("Xft.dpi:\t192\n", say), as a desktop's settings do; a program
+  // started afterwards reads it. It lasts while some client is connected (the window
+  // manager): the server forgets it when it resets.
+  void SetResources(const std::string& resources) const;
+
   // Makes the screen show as these RandR monitors, the one at `primary` marked primary;
   // false if the server cannot.
   bool SetMonitors(const std::vector<ScreenRect>& monitors, std::size_t primary) const;

@@ -6,10 +6,14 @@ RunningProgram::RunningProgram(const DesktopProbe& probe)
     : RunningProgram(probe, PrivateDesktop::DisplayName()) {}
 
 RunningProgram::RunningProgram(const DesktopProbe& probe, const std::string& displayName,
-                               std::vector<std::string> launcher)
+                               std::vector<std::string> launcher,
+                               const std::map<std::string, std::optional<std::string>>& environment)
     : probe_(probe) {
   launcher.emplace_back(QUORVANTEL_BINARY);
-  process_ = std::make_unique<ChildProcess>(ChildOptions{launcher, {{"DISPLAY", displayName}}, -1});
+  std::map<std::string, std::optional<std::string>> variables{{"DISPLAY", displayName},
+                                                              {"DESKTOP_STARTUP_ID", std::nullopt}};
+  for (const auto& [name, value] : environment) variables[name] = value;
+  process_ = std::make_unique<ChildProcess>(ChildOptions{launcher, variables, -1});
 }
 
 bool RunningProgram::WaitUntilShown(std::string* why) {

@@ -1,6 +1,7 @@
 // The program itself, started on the private desktop, and its top-level window.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +16,12 @@ class RunningProgram {
   // (which the probe must be looking at).
   explicit RunningProgram(const DesktopProbe& probe);
   // Started through `launcher` if given: another program that runs it (a memory checker,
-  // say), whose arguments come first, then the program.
+  // say), whose arguments come first, then the program. `environment` adds to or takes
+  // from what the program inherits (see ChildOptions); a launch id the tests themselves
+  // inherit (DESKTOP_STARTUP_ID) never reaches it unless given here.
   RunningProgram(const DesktopProbe& probe, const std::string& displayName,
-                 std::vector<std::string> launcher = {});
+                 std::vector<std::string> launcher = {},
+                 const std::map<std::string, std::optional<std::string>>& environment = {});
 
   // Waits until the window manager lists the program's window and it is on the screen.
   // False (with the reason in *why) if it never got there.

@@ -111,7 +111,7 @@ LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_INITDIALOG) {
     const platform::windows::Surface* surface =
         platform::windows::FindSurface(MainWindowHandle, IDC_SURFACE);
-    surfaceBitmap = surface ? surface->bitmap : nullptr;
+    surfaceBitmap = surface ? surface->device.bitmap : nullptr;
   }
   return result;
 }

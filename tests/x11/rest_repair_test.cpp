@@ -3,7 +3,9 @@
 // the server where it keeps the window's hidden parts, by the program's display layer
 // where it does not. Each check is made in the first rest: its frame, at offset 0, is
 // shown at no other tick, so that a picture seen whole again proves the rest still on
-// (the ticks next to every later rest draw the same picture as the rest itself).
+// (the ticks next to every later rest draw the same picture as the rest itself). On a
+// screen scaled twice over, the lost part's edges cut through the picture's 2 x 2 blocks,
+// and what is drawn again is still exactly the blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "private_desktop.h"
 #include "reference_frame.h"
 #include "running_program.h"
+#include "scaled_picture.h"
 #include "window_managers.h"
 
 namespace {
@@ -38,6 +41,9 @@ struct Screen {
   // Added to the default screen's server options; with none the test uses the default
   // desktop, whose server keeps the hidden parts of a window that asks for it.
   std::vector<std::string> serverOptions;
+  // The desktop's Xft.dpi, and the scale it gives, on a screen with room for it.
+  const char* dotsPerInch = nullptr;
+  int scale = 1;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -47,6 +53,7 @@ void PrintTo(const Screen& screen, std::ostream* out) {
 const Screen Screens[] = {
     {"KeepingHiddenParts", {}},
     {"KeepingNothing", {"-bs"}},
+    {"ScaledTwiceKeepingNothing", {"-bs"}, "192", 2},
 };
 
 enum class Outcome {
@@ -58,10 +65,10 @@ enum class Outcome {
 // Whether the halves stand apart, so that the rest is over: the two columns either side
 // of the centre line show the white between the panels, in the rows above the ring. A
 // part of the window that nobody has drawn again is never white.
-bool HalvesApart(const std::vector<Rgb>& shot, int width) {
+bool HalvesApart(const std::vector<Rgb>& shot, int width, int scale) {
   constexpr Rgb White{255, 255, 255};
-  for (int y = 120; y < 140; ++y) {
-    for (int x = 319; x <= 320; ++x) {
+  for (int y = 120 * scale; y < 140 * scale; ++y) {
+    for (int x = 319 * scale; x < 321 * scale; ++x) {
       if (shot[static_cast<std::size_t>(y) * width + x] == White) return true;
     }
   }
@@ -73,7 +80,7 @@ bool HalvesApart(const std::vector<Rgb>& shot, int width) {
 // apart. Right after the rest the program draws the whole window again for an instant
 // before the next tick; twice running rules that instant out.
 Outcome WatchUntilWhole(const DesktopProbe& probe, WindowId window, const RgbImage& restFrame,
-                        Clock::duration* took) {
+                        int scale, Clock::duration* took) {
   const Clock::time_point start = Clock::now();
   bool partSeenMissing = false;
   bool wholeSeen = false;
@@ -96,7 +103,7 @@ Outcome WatchUntilWhole(const DesktopProbe& probe, WindowId window, const RgbIma
       *took = Clock::now() - start;
       return false;
     }
-    if (HalvesApart(*shot, restFrame.width)) {
+    if (HalvesApart(*shot, restFrame.width, scale)) {
       outcome = partSeenMissing ? Outcome::Lost : Outcome::TooLate;
       return true;
     }
@@ -114,14 +121,19 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
     std::string why;
     restFrame_ = FrameToolPicture("0", &why);
     ASSERT_TRUE(restFrame_) << why;
+    restFrame_ = ScaledUp(*restFrame_, GetParam().scale);
     if (!GetParam().serverOptions.empty()) {
-      std::vector<std::string> options = Desktop::DefaultScreen;
+      std::vector<std::string> options =
+          GetParam().dotsPerInch ? ScreenRoomyForEveryScale : Desktop::DefaultScreen;
       options.insert(options.end(), GetParam().serverOptions.begin(),
                      GetParam().serverOptions.end());
       desktop_ = Desktop::Start(options, &why);
       ASSERT_TRUE(desktop_) << why;
     }
     probe_ = std::make_unique<DesktopProbe>(DisplayName());
+    if (GetParam().dotsPerInch) {
+      probe_->SetResources(ResourcesWithDotsPerInch(GetParam().dotsPerInch));
+    }
   }
 
   std::string DisplayName() const {
@@ -153,7 +165,7 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
       if (!program) return Outcome::Lost;
       disturb(window);
       if (HasFatalFailure()) return Outcome::Lost;
-      outcome = WatchUntilWhole(*probe_, window, *restFrame_, took);
+      outcome = WatchUntilWhole(*probe_, window, *restFrame_, GetParam().scale, took);
     }
     return outcome;
   }
@@ -177,9 +189,13 @@ TEST_P(RepairDuringRest, WindowPassingOverLeavesTheFrame) {
   Clock::duration took{};
   const Outcome outcome = InFirstRest(
       [&](WindowId window) {
+        // On a scaled screen the same part of the picture, one pixel of the screen to the
+        // right and down, so that its edges cut through blocks.
+        const int k = GetParam().scale;
         const ScreenRect client = probe_->ClientRect(window);
-        const ScreenRect onScreen{client.left + CoveredPart.left, client.top + CoveredPart.top,
-                                  CoveredPart.width, CoveredPart.height};
+        const ScreenRect onScreen{client.left + CoveredPart.left * k + (k - 1),
+                                  client.top + CoveredPart.top * k + (k - 1), CoveredPart.width * k,
+                                  CoveredPart.height * k};
         OtherClient other(DisplayName());
         other.Cover(onScreen, CoverColour);
         // The cover is seen on the screen before it goes, so that the window did lose that
@@ -227,8 +243,8 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
 // A window manager that grants another client's request for a size makes the window that
 // size during the rest too: the window puts its own size back at once, without waiting
 // for the rest to end, and shows its whole picture (a picture seen whole is one of
-// 640 x 480). Under a window manager that refuses the request the size never changes, and
-// the picture stays whole all the same.
+// 640 x 480, or 1280 x 960 at scale 2). Under a window manager that refuses the request
+// the size never changes, and the picture stays whole all the same.
 TEST_P(RepairDuringRest, SizeImposedFromOutsideIsPutBackAtOnce) {
   Clock::duration took{};
   const Outcome outcome = InFirstRest(

@@ -1,13 +1,15 @@
 // Making a dialog window on Windows: the dialog manager creates it, hidden, from a
 // template built in memory; then its outer size is set from the frame and caption that
-// the platform gave it, so that the client area has the asked-for size, and it is centred
-// on the work area.
+// the platform gave it, so that the client area has the asked-for size in logical pixels
+// (k times as many device pixels at the window's scale k), and it is centred on the work
+// area.
 #include <string>
 #include <vector>
 
 #include "platform/api/dialog_toolkit.h"
 #include "platform/toolkit/dialog_placement.h"
 #include "platform/windows/dialog_state.h"
+#include "platform/windows/display_scale.h"
 #include "platform/windows/dpi_change.h"
 #include "platform/windows/window_icon.h"
 
@@ -84,9 +86,11 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
   windows::AddDialog(window);
   windows::GiveProgramIcon(window);
   windows::TakeOverDpiChanges(window);
+  const int scale = windows::ScaleOfDpi(windows::DpiOfWindow(window));
+  windows::SetScaleOfDialog(window, scale);
 
   // The frame and caption bar are measured on the window itself.
-  const SIZE outer = windows::OuterSizeForClient(window, width, height);
+  const SIZE outer = windows::OuterSizeForClient(window, width * scale, height * scale);
   const int outerWidth = outer.cx;
   const int outerHeight = outer.cy;
   if (x == -1 && y == -1) {
@@ -103,5 +107,7 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
 SIZE GetDialogClientSize(HWND dialog) {
   RECT client{};
   if (!dialog || !GetClientRect(dialog, &client)) return SIZE{0, 0};
-  return SIZE{client.right, client.bottom};
+  // In logical pixels: the program sees the same size at every scale.
+  const int scale = platform::windows::ScaleOfDialog(dialog);
+  return SIZE{client.right / scale, client.bottom / scale};
 }

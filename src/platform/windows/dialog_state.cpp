@@ -2,10 +2,13 @@
 
 #include <set>
 
+#include "platform/windows/device_image.h"
+
 namespace platform::windows {
 namespace {
 
 toolkit::DialogRegistry<Surface> dialogs;
+std::map<HWND, int> scales;
 std::size_t dialogCount = 0;
 
 // The dialogs whose DestroyWindow is under way. The platform tells a thread's CBT hook of
@@ -25,12 +28,17 @@ LRESULT CALLBACK NoteDestruction(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void ReleaseImage(Surface& surface) {
-  if (surface.memoryDc) {
-    SelectObject(surface.memoryDc, surface.previousBitmap);
-    DeleteDC(surface.memoryDc);
-  }
-  if (surface.bitmap) DeleteObject(surface.bitmap);
+  ReleaseDeviceImage(surface.device);
   surface = Surface{};
+}
+
+int ScaleOfDialog(HWND dialog) {
+  const auto found = scales.find(dialog);
+  return found == scales.end() ? 1 : found->second;
+}
+
+void SetScaleOfDialog(HWND dialog, int scale) {
+  if (dialogs.Find(dialog)) scales[dialog] = scale;
 }
 
 DialogState* FindDialog(HWND dialog) {
@@ -51,6 +59,7 @@ void ForgetDestroyedDialog(HWND dialog) {
   if (!state) return;
   for (auto& [control, surface] : state->surfaces) ReleaseImage(surface);
   dialogs.Forget(dialog);
+  scales.erase(dialog);
   destroying.erase(dialog);
   if (--dialogCount == 0 && destructionHook) {
     UnhookWindowsHookEx(destructionHook);

@@ -1,5 +1,11 @@
 #include "platform/windows/dpi_change.h"
 
+#include <vector>
+
+#include "platform/windows/device_image.h"
+#include "platform/windows/dialog_state.h"
+#include "platform/windows/display_scale.h"
+
 namespace platform::windows {
 namespace {
 
@@ -27,15 +33,43 @@ void TakeOverDpiChanges(HWND dialog) {
   if (setBehaviour) setBehaviour(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
-void FollowDpiChange(HWND dialog, const RECT& suggested) {
+void FollowDpiChange(HWND dialog, unsigned dotsPerInch, const RECT* suggested) {
+  DialogState* state = FindDialog(dialog);
   RECT client{};
-  if (!GetClientRect(dialog, &client)) return;
-  // The frame is measured again once it has its new scale.
-  SetWindowPos(dialog, nullptr, suggested.left, suggested.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  const SIZE outer = OuterSizeForClient(dialog, client.right, client.bottom);
-  SetWindowPos(dialog, nullptr, 0, 0, outer.cx, outer.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!state || !GetClientRect(dialog, &client)) return;
+  const int previousScale = ScaleOfDialog(dialog);
+  const int scale = ScaleOfDpi(dotsPerInch);
+  const SIZE logical{client.right / previousScale, client.bottom / previousScale};
+  SetScaleOfDialog(dialog, scale);
+  // The pictures are copied at the new scale before any part of the window asks for them.
+  // A surface whose new image cannot be made keeps the old one, and its size.
+  std::vector<HWND> controls;
+  for (auto& [control, surface] : state->surfaces) {
+    if (surface.device.scale != scale) RemakeDeviceImage(surface, scale);
+    controls.push_back(control);
+  }
+
+  // The frame is measured again once it has its new scale. Then the window is moved and
+  // sized in one step: a window manager answering a move on its own could otherwise undo
+  // the size that follows it (as under wine).
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  const SIZE outer = OuterSizeForClient(dialog, logical.cx * scale, logical.cy * scale);
+  SetWindowPos(dialog, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0,
+               outer.cx, outer.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0u : UINT{SWP_NOMOVE}));
+
+  // The window's handler has seen its new size meanwhile, and may have changed anything:
+  // each surface is looked up again.
+  for (const HWND control : controls) {
+    const Surface* surface = FindSurfaceOfControl(control);
+    if (!surface) continue;
+    const int surfaceScale = surface->device.scale;
+    SetWindowPos(control, nullptr, surface->place.x * surfaceScale, surface->place.y * surfaceScale,
+                 surface->device.width, surface->device.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The whole picture goes to the screen again, now.
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
 }
 
 }  // namespace platform::windows

@@ -1,9 +1,14 @@
 // The drawing surface control on Windows: an owner-drawn child of the platform's STATIC
-// class, whose off-screen image is a 32-bit DIB section that the rasteriser writes. When
-// the control paints itself it asks its dialog to draw it, and the dialog's answer is a
-// copy of the image.
+// class. Its off-screen image, of the asked-for size in logical pixels, is what the
+// rasteriser draws into; the control itself covers the same part of the dialog in device
+// pixels, at the dialog's scale, and shows the device image that the picture is copied
+// into. When the control paints itself it asks its dialog to draw it, and the dialog's
+// answer is a copy of the device image.
+#include <exception>
+
 #include "platform/api/dialog_toolkit.h"
 #include "platform/raster/raster.h"
+#include "platform/windows/device_image.h"
 #include "platform/windows/dialog_state.h"
 
 namespace {
@@ -23,23 +28,16 @@ LRESULT CALLBACK SubclassedSurfaceProc(HWND control, UINT message, WPARAM wParam
   return CallWindowProcA(platformProc, control, message, wParam, lParam);
 }
 
-// The image: top-down rows of 32-bit pixels, blue in the lowest byte (the layout of
-// BI_RGB), which is the rasteriser's default pixel format.
-bool MakeImage(platform::windows::Surface& surface, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  surface.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!surface.bitmap || !bits) return false;
-  surface.memoryDc = CreateCompatibleDC(nullptr);
-  if (!surface.memoryDc) return false;
-  surface.previousBitmap = SelectObject(surface.memoryDc, surface.bitmap);
-  surface.pixels.pixels = static_cast<std::uint32_t*>(bits);
+// The picture: rows of 32-bit pixels, blue in the lowest byte (the layout of BI_RGB),
+// which is the rasteriser's default pixel format. False if there is no memory for it.
+bool MakePicture(platform::windows::Surface& surface, int width, int height) {
+  try {
+    surface.logicalPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                 0);
+  } catch (const std::exception&) {
+    return false;
+  }
+  surface.pixels.pixels = surface.logicalPixels.data();
   surface.pixels.width = width;
   surface.pixels.height = height;
   surface.pixels.stride = width;
@@ -56,19 +54,22 @@ HWND AddDrawingSurface(HWND dialog, int controlId, const char* text, int x, int 
 
   Surface surface;
   surface.controlId = controlId;
+  surface.place = {x, y};
   surface.handler = handler;
-  if (!MakeImage(surface, width, height)) {
-    ReleaseImage(surface);
-    return nullptr;
-  }
+  if (!MakePicture(surface, width, height)) return nullptr;
   platform::raster::Image& pixels = surface.pixels;
   platform::raster::FillRect(pixels, {0, 0, pixels.width, pixels.height},
                              pixels.format.Encode(GetSysColor(COLOR_BTNFACE)));
+  if (!RemakeDeviceImage(surface, ScaleOfDialog(dialog))) {
+    ReleaseImage(surface);
+    return nullptr;
+  }
 
+  const int scale = surface.device.scale;
   const HWND control = CreateWindowExA(
-      extendedStyle, "STATIC", text ? text : "", style == 0 ? DefaultSurfaceStyle : style, x, y,
-      width, height, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-      GetModuleHandleA(nullptr), nullptr);
+      extendedStyle, "STATIC", text ? text : "", style == 0 ? DefaultSurfaceStyle : style,
+      x * scale, y * scale, surface.device.width, surface.device.height, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleA(nullptr), nullptr);
   if (!control) {
     ReleaseImage(surface);
     return nullptr;

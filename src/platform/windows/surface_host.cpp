@@ -1,35 +1,41 @@
-// The drawing-surface toolkit's surfaces on Windows: each image is a DIB section that the
-// project's own rasteriser writes into, so that a frame is the same, pixel for pixel, as
-// on every other platform; the control's repaint copies it to the screen.
+// The drawing-surface toolkit's surfaces on Windows: each image is drawn by the project's
+// own rasteriser, so that a frame is the same, pixel for pixel, as on every other
+// platform; a present copies what changed into the device image, at the window's scale,
+// and the control's repaint copies that to the screen.
 #include "platform/surface/surface_host.h"
 
 #include "platform/raster/rect_conversion.h"
+#include "platform/windows/device_image.h"
 #include "platform/windows/dialog_state.h"
 
 namespace platform::surface {
 
 std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId) {
   windows::Surface* surface = windows::FindSurface(window, controlId);
-  if (!surface || !surface->memoryDc) return std::nullopt;
+  if (!surface || !surface->device.memoryDc) return std::nullopt;
   return HostedSurface{&surface->drawing, &surface->pixels};
 }
 
 void FinishHostedDrawing(HWND window, int controlId) {
   windows::Surface* surface = windows::FindSurface(window, controlId);
-  if (!surface || !surface->memoryDc) return;
-  // The platform may still be reading the image for a copy it has queued.
-  FinishCollectedDrawing(surface->drawing, surface->pixels, [] { GdiFlush(); });
+  if (!surface || !surface->device.memoryDc) return;
+  // The platform reads only the device image, never the picture itself.
+  FinishCollectedDrawing(surface->drawing, surface->pixels, [] {});
 }
 
 void RepaintHostedSurface(HWND window, int controlId) {
   const HWND control = GetDlgItem(window, controlId);
-  // Only what changed since the image last went to the screen is marked, so the copy in
-  // the repaint, clipped to the marked part, copies only that. The repaint comes even when
-  // nothing changed (an internal paint), and copies nothing then.
+  // Only what changed since the image last went to the screen is copied into the device
+  // image and marked there, so the copy in the repaint, clipped to the marked part, copies
+  // only that. The repaint comes even when nothing changed (an internal paint), and copies
+  // nothing then.
   if (windows::Surface* surface = windows::FindSurface(window, controlId)) {
-    for (const raster::PixelRect& rect : surface->drawing.unshown.rects()) {
-      const RECT changed = raster::RectOf(rect);
-      InvalidateRect(control, &changed, FALSE);
+    const raster::PixelArea& unshown = surface->drawing.unshown;
+    windows::CopyToDeviceImage(*surface, unshown);
+    const raster::PixelArea changed = windows::DevicePixelsOf(*surface, unshown);
+    for (const raster::PixelRect& rect : changed.rects()) {
+      const RECT marked = raster::RectOf(rect);
+      InvalidateRect(control, &marked, FALSE);
     }
     surface->drawing.unshown.Clear();
   }

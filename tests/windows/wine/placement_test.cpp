@@ -6,25 +6,15 @@
 #include <iostream>
 #include <ostream>
 
-#include "command_output.h"
 #include "desktop_probe.h"
 #include "person_endings.h"
 #include "private_desktop.h"
 #include "running_program.h"
+#include "wine_prefix.h"
 
 namespace {
 
 constexpr int PanelThickness = 100;
-
-// Wine reads the work area once, when its desktop process starts, and keeps it: its server
-// is ended here, so that the next program starts a desktop process that reads it afresh.
-void RestartWine() {
-  for (const char* option : {"-k", "-w"}) {
-    std::string why;
-    const std::optional<CommandOutput> result = RunForOutput({"wineserver", option}, &why);
-    EXPECT_TRUE(result) << "wineserver " << option << ": " << why;
-  }
-}
 
 // A panel along one edge of the private desktop's 1280 x 1024 screen, the work area it
 // leaves, and where the client area goes then. On the whole screen the client area would be

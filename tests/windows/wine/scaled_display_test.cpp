@@ -1,16 +1,26 @@
-// The Windows program on a display scaled to 150 %: wine's resolution set to 144 dots per
-// inch in the test's configuration. The program declares itself aware of the scale, sizes
-// its window in device pixels, and draws every pixel itself, so nothing changes.
+// The Windows program on scaled displays: wine's resolution (LogPixels) set in the test's
+// configuration, which every program started afterwards is given. The window takes the
+// scale k, the dots per inch over 96 rounded down: at 96 and 144 dots per inch (100 % and
+// 150 %) the client area measures 640 x 480, at 192 (200 %) 1280 x 960, and each pixel of
+// the picture is an exact k x k block of its value. Told that it has moved to a monitor of
+// another scale, the window takes the new k at once.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include "command_output.h"
 #include "first_rest.h"
+#include "private_desktop.h"
+#include "reference_frame.h"
+#include "running_program.h"
+#include "wine_prefix.h"
 
 namespace {
 
 constexpr const char* DisplaySettings = "HKCU\\Control Panel\\Desktop";
+constexpr int UsualDpi = 96;
 
 // The resolution a program started now is given; 0 if the report could not be had.
 int ReportedResolution() {
@@ -30,22 +40,89 @@ bool SetResolution(int dotsPerInch) {
   return result && result->status == 0;
 }
 
-class ScaledDisplay : public testing::Test {
- protected:
-  static constexpr int Scaled = 144;
-  static constexpr int Usual = 96;
-
-  void SetUp() override {
-    ASSERT_TRUE(SetResolution(Scaled));
-    // Programs started from now on are given the new resolution.
-    ASSERT_EQ(ReportedResolution(), Scaled);
-  }
-  // The other tests run at the usual resolution.
-  void TearDown() override { SetResolution(Usual); }
+// A resolution to start at and one to move to: the program's first rest at the first, then
+// WM_DPICHANGED for the second.
+struct Resolution {
+  int dotsPerInch;
+  int k;  // the scale the window takes
+  int movedToDotsPerInch;
+  int kThen;
 };
 
-TEST_F(ScaledDisplay, TheClientAreaIs640x480AndTheFirstRestIsTheFrameOfOffsetZero) {
-  CheckFirstRestShowsTheFrameOfOffsetZero();
+void PrintTo(const Resolution& resolution, std::ostream* out) {
+  *out << resolution.dotsPerInch << " dpi, then " << resolution.movedToDotsPerInch << " dpi";
 }
+
+// A screen with room for a window of 1280 x 960 with any frame around it, which the private
+// desktop's 1280 x 1024 lacks. Wine's server is started afresh on it, and again on the private
+// desktop afterwards: its desktop process stays on the X display it first came to.
+class ScaledDisplay : public testing::TestWithParam<Resolution> {
+ public:
+  static void SetUpTestSuite() {
+    std::string why;
+    roomy_ = Desktop::Start({"-screen", "0", "2560x2048x24"}, &why).release();
+    ASSERT_TRUE(roomy_) << why;
+    RestartWine();
+    setenv("DISPLAY", roomy_->DisplayName().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    RestartWine();
+    setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
+    delete roomy_;
+    roomy_ = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(roomy_) << "no desktop with room for the window";
+    ASSERT_TRUE(SetResolution(GetParam().dotsPerInch));
+    // Programs started from now on are given the new resolution.
+    ASSERT_EQ(ReportedResolution(), GetParam().dotsPerInch);
+  }
+  // The other tests run at the usual resolution.
+  void TearDown() override { SetResolution(UsualDpi); }
+
+  static Desktop* roomy_;
+};
+
+Desktop* ScaledDisplay::roomy_ = nullptr;
+
+// Wine has one resolution for the whole desktop and never tells a window that it is on a
+// monitor of another; a helper program does, as Windows would.
+TEST_P(ScaledDisplay, TheClientAreaIsKTimes640x480WithThePictureInKxKBlocksAndFollowsAMove) {
+  std::string why;
+  // The reference is made first: the first frame rests on the screen only half a second.
+  const std::optional<RgbImage> joined = FrameToolPicture("0", &why);
+  ASSERT_TRUE(joined) << why;
+  const std::string& display = roomy_->DisplayName();
+  DesktopProbe probe(display);
+  RunningProgram program(probe, display, {"wine"});
+  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  CheckFirstRest(probe, program, *joined, GetParam().k);
+  if (HasFatalFailure()) return;
+
+  const std::optional<CommandOutput> told = RunForOutput(
+      {"wine", QUORVANTEL_DPI_CHANGE, std::to_string(GetParam().movedToDotsPerInch)}, &why);
+  ASSERT_TRUE(told) << why;
+  ASSERT_EQ(told->status, 0) << told->errors;
+  const int k = GetParam().kThen;
+  EXPECT_TRUE(probe.WaitFor([&] {
+    const ScreenRect client = probe.ClientRect(program.window());
+    return client.width == 640 * k && client.height == 480 * k;
+  })) << "after WM_DPICHANGED the client area is "
+      << Describe(probe.ClientRect(program.window()));
+  // The picture follows: the halves come together again within a few seconds, and their
+  // rest shows the frame of offset 0 in k x k blocks.
+  EXPECT_TRUE(WaitForScaledPicture(probe, program.window(), *joined, k, Patience, &why)) << why;
+  EndWithEscape(program, display);
+}
+
+INSTANTIATE_TEST_SUITE_P(LogPixels, ScaledDisplay,
+                         testing::Values(Resolution{96, 1, 192, 2}, Resolution{144, 1, 192, 2},
+                                         Resolution{192, 2, 96, 1}),
+                         [](const testing::TestParamInfo<Resolution>& info) {
+                           return std::to_string(info.param.dotsPerInch) + "dpiThen" +
+                                  std::to_string(info.param.movedToDotsPerInch);
+                         });
 
 }  // namespace

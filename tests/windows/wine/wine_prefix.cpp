@@ -66,3 +66,12 @@ void WinePrefix::TearDown() {
   RunWineTool({"wineserver", "-w"}, std::chrono::seconds(30), &errors);
   folder_.reset();
 }
+
+void RestartWine() {
+  for (const char* option : {"-k", "-w"}) {
+    std::string errors;
+    const std::optional<int> status =
+        RunWineTool({"wineserver", option}, std::chrono::seconds(30), &errors);
+    EXPECT_TRUE(status) << "wineserver " << option << " did not end: " << errors;
+  }
+}

@@ -19,3 +19,9 @@ class WinePrefix : public testing::Environment {
  private:
   std::optional<ScratchFolder> folder_;
 };
+
+// Ends the configuration's wine server and waits for it to be gone, so that the next wine
+// program starts a new one, with a desktop process that reads afresh what wine reads only
+// as it starts (the work area, the X display it is on). Failures are reported to the
+// running test.
+void RestartWine();

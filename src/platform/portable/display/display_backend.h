@@ -4,10 +4,18 @@
 // what of the following it honours and what it cannot.
 //
 // What every display keeps to:
-// - Sizes and positions, here and in the images, are in the program's pixels: logical
-//   pixels. A display may show each logical pixel as k x k pixels of its device, for a
-//   whole number k >= 1, its scale, and then scales the images itself. Today every
-//   display's scale is 1: a logical pixel is a pixel of the screen.
+// - The client area's size, the images and everything within them (what a present sends,
+//   what an exposure asks for) are in the program's pixels: logical pixels. A display may
+//   show each logical pixel as k x k pixels of its device, for a whole number k >= 1, its
+//   scale, and then scales the images itself: the client area takes k times the asked-for
+//   size each way on the screen, and every picture pixel is an exact k x k block of its
+//   value there. A display whose desktop scales by a fraction (a Wayland compositor at
+//   150 %) may show the picture at that scale instead, each device pixel taking the value of
+//   the picture pixel under its centre. Each backend's header says where its scale comes
+//   from (the X11 one's from the desktop's Xft.dpi, read once at start; the Wayland one's
+//   from its outputs or the compositor); the in-memory display's is 1. The screen
+//   around the window (the work area, the frame's extents, where the frame goes) is
+//   measured in pixels of the screen.
 // - A window stays hidden until Show, and is visible from its first present after Show on,
 //   showing what was presented. A display may put it on the screen at Show with a plain
 //   background, or only once it has a picture; it holds back neither for anything the

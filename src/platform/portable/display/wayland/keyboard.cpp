@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdarg>
+
 #include "platform/portable/display/key_translation.h"
 
 namespace platform::display::wayland {
@@ -13,7 +15,13 @@ constexpr std::uint32_t KeycodeOffset = 8;
 
 }  // namespace
 
-Keyboard::Keyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+Keyboard::Keyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+  // What xkbcommon has to say of a keymap (a symbol it does not know, one it cannot read)
+  // is no concern of the program's, which writes nothing on stderr but its failure line.
+  if (context_) {
+    xkb_context_set_log_fn(context_, [](xkb_context*, xkb_log_level, const char*, va_list) {});
+  }
+}
 
 Keyboard::~Keyboard() {
   xkb_state_unref(state_);

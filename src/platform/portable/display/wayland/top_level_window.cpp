@@ -140,6 +140,7 @@ TopLevelWindow::~TopLevelWindow() {
   if (surface_) wl_surface_destroy(surface_);
   buffers_.clear();
   retired_.clear();
+  released_.clear();
   connection_->Flush();
 }
 
@@ -285,10 +286,16 @@ void TopLevelWindow::BufferReleased(ShmBuffer& released) {
       return;
     }
   }
-  std::erase_if(retired_, [&released](const auto& buffer) { return buffer.get() == &released; });
+  // A retired buffer goes once the compositor has let go of it, though not from within its
+  // own release: it is put aside until the window next settles.
+  for (std::unique_ptr<ShmBuffer>& buffer : retired_) {
+    if (buffer.get() == &released) released_.push_back(std::move(buffer));
+  }
+  std::erase(retired_, nullptr);
 }
 
 void TopLevelWindow::Settle() {
+  released_.clear();
   if (scaleDirty_) {
     scaleDirty_ = false;
     const raster::Scale scale = ChosenScale();

@@ -72,7 +72,7 @@ class TopLevelWindow final : public NativeWindow {
   std::int64_t CommitPending();
   raster::Scale ChosenScale() const;
   // Puts every buffer out of use (for buffers of another size): the free ones go at once,
-  // the held ones when the compositor lets go of them.
+  // the held ones once the compositor has let go of them.
   void RetireBuffers();
   void BufferReleased(ShmBuffer& buffer);
   // A configure answered: the window is ready for its first buffer, and one that has a
@@ -118,6 +118,8 @@ class TopLevelWindow final : public NativeWindow {
   BufferLedger ledger_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
   std::vector<std::unique_ptr<ShmBuffer>> retired_;
+  // Retired buffers the compositor has let go of, to be destroyed at the next Settle.
+  std::vector<std::unique_ptr<ShmBuffer>> released_;
   raster::FormatConversion conversion_;
 
   // The logical pixels changed since the last commit, and the image they are in.

@@ -31,6 +31,9 @@ constexpr NamedAtom Table[] = {
     {AtomName::NetWmStateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
     {AtomName::NetWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
     {AtomName::NetWmStateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
+    {AtomName::NetStartupId, "_NET_STARTUP_ID"},
+    {AtomName::NetStartupInfoBegin, "_NET_STARTUP_INFO_BEGIN"},
+    {AtomName::NetStartupInfo, "_NET_STARTUP_INFO"},
 };
 
 constexpr bool EachAtItsOwnIndex() {

@@ -30,11 +30,15 @@ enum class AtomName {
   NetWmStateFullscreen,
   NetWmStateMaximizedVert,
   NetWmStateMaximizedHorz,
+  // The startup notification: the launch's id on the window, and the messages that end it.
+  NetStartupId,
+  NetStartupInfoBegin,
+  NetStartupInfo,
 };
 
 // How many atoms AtomName names: one past the last. An atom added after it without moving
 // this fails the size check of the table of names.
-constexpr std::size_t AtomCount = static_cast<std::size_t>(AtomName::NetWmStateMaximizedHorz) + 1;
+constexpr std::size_t AtomCount = static_cast<std::size_t>(AtomName::NetStartupInfo) + 1;
 
 // The server's atom for each name; the X11 name each AtomName stands for is in atoms.cpp.
 class Atoms {

@@ -8,6 +8,8 @@
 
 #include "platform/portable/display/x11/errors.h"
 #include "platform/portable/display/x11/properties.h"
+#include "platform/portable/display/x11/screen_scale.h"
+#include "platform/portable/display/x11/startup_notification.h"
 #include "platform/portable/display/x11/visual_format.h"
 
 namespace platform::display::x11 {
@@ -51,7 +53,11 @@ std::shared_ptr<Connection> Connection::Open(std::string* error) {
 }
 
 Connection::Connection(Display* display, const raster::PixelFormat& screenFormat)
-    : display_(display), screenFormat_(screenFormat), atoms_(Atoms::Intern(display)) {
+    : display_(display),
+      screenFormat_(screenFormat),
+      atoms_(Atoms::Intern(display)),
+      scale_(ReadScreenScale(display)) {
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) startupId_ = id;
   if (XShmQueryExtension(display_)) {
     sharedMemoryUsable_ = true;
     shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;
@@ -60,6 +66,13 @@ Connection::Connection(Display* display, const raster::PixelFormat& screenFormat
 
 Connection::~Connection() {
   XCloseDisplay(display_);
+}
+
+void Connection::CompleteStartup() {
+  if (startupId_.empty()) return;
+  BroadcastStartupMessage(*this, StartupRemoveMessage(startupId_));
+  startupId_.clear();
+  unsetenv("DESKTOP_STARTUP_ID");
 }
 
 bool Connection::WindowManagerRunning() {

@@ -37,6 +37,16 @@ class Connection {
   // How the screen's pixels are laid out.
   const raster::PixelFormat& screenFormat() const { return screenFormat_; }
   const Atoms& atoms() const { return atoms_; }
+  // How many pixels of the screen each of the program's pixels takes along each axis, as
+  // the desktop's Xft.dpi asked when the connection opened.
+  int scale() const { return scale_; }
+
+  // The id of the launch that started the program (DESKTOP_STARTUP_ID), until the launch
+  // is complete; empty without one.
+  const std::string& startupId() const { return startupId_; }
+  // Tells the launcher that the launch is complete, the first time only, and takes the id
+  // out of the environment, so that nothing started from the program claims it again.
+  void CompleteStartup();
 
   // Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window whose
   // own _NET_SUPPORTING_WM_CHECK names itself. Asked of the server once, on the first call;
@@ -81,6 +91,8 @@ class Connection {
   Display* display_;
   raster::PixelFormat screenFormat_;
   Atoms atoms_;
+  int scale_;
+  std::string startupId_;
   std::optional<bool> windowManagerRunning_;
   bool sharedMemoryUsable_ = false;
   int shmCompletionType_ = -1;

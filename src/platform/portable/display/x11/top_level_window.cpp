@@ -6,9 +6,11 @@
 #include "platform/portable/display/x11/event_translation.h"
 #include "platform/portable/display/x11/frame_extents.h"
 #include "platform/portable/display/x11/properties.h"
+#include "platform/portable/display/x11/startup_notification.h"
 #include "platform/portable/display/x11/window_hints.h"
 #include "platform/portable/display/x11/window_image.h"
 #include "platform/portable/display/x11/window_manager_messages.h"
+#include "platform/raster/scale.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -39,6 +41,16 @@ Window CreateWindow(const Connection& connection, int width, int height) {
                        CWBackPixel | CWBorderPixel | CWEventMask | CWBackingStore, &attributes);
 }
 
+// The pixels of a width x height picture shown at a whole `scale` of which the device
+// pixels in `device` show the values: the whole blocks that `device` cuts into.
+raster::PixelRect ShownPixelsIn(const raster::PixelRect& device, int scale, int width, int height) {
+  const raster::Scale whole = raster::Scale::Whole(scale);
+  return {raster::LogicalPixelOf(device.left, whole, width),
+          raster::LogicalPixelOf(device.top, whole, height),
+          raster::LogicalPixelOf(device.right - 1, whole, width) + 1,
+          raster::LogicalPixelOf(device.bottom - 1, whole, height) + 1};
+}
+
 bool IsShowing(Display* display, Window window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
@@ -49,13 +61,22 @@ bool IsShowing(Display* display, Window window) {
 TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, const std::string& caption,
                                int clientWidth, int clientHeight)
     : connection_(std::move(connection)),
-      window_(CreateWindow(*connection_, clientWidth, clientHeight)),
+      window_(CreateWindow(*connection_, clientWidth * connection_->scale(),
+                           clientHeight * connection_->scale())),
       gc_(XCreateGC(connection_->display(), window_, 0, nullptr)),
-      clientWidth_(clientWidth),
-      clientHeight_(clientHeight) {
+      logicalWidth_(clientWidth),
+      logicalHeight_(clientHeight),
+      clientWidth_(clientWidth * connection_->scale()),
+      clientHeight_(clientHeight * connection_->scale()) {
   Display* display = connection_->display();
   XSetGraphicsExposures(display, gc_, False);
-  DescribeTopLevel(display, connection_->atoms(), window_, caption, clientWidth, clientHeight);
+  DescribeTopLevel(display, connection_->atoms(), window_, caption, clientWidth_, clientHeight_);
+  // The launch that started the program, so that the launcher knows the window for its own.
+  if (const std::string& id = connection_->startupId(); !id.empty()) {
+    XChangeProperty(display, window_, connection_->atoms()[AtomName::NetStartupId],
+                    connection_->atoms()[AtomName::Utf8String], 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(id.data()), static_cast<int>(id.size()));
+  }
   connection_->AddWindow(window_, this);
   XFlush(display);
 }
@@ -91,7 +112,14 @@ void TopLevelWindow::MoveFrameTo(int left, int top) {
 }
 
 void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
-  placement_ = place;
+  // The placement places a client area of the asked-for size; on a scaled screen the
+  // window's client area reaches that much further right and down, and the placement is
+  // told so as if the frame did, which places the whole window as it does a frame.
+  const int wider = clientWidth_ - logicalWidth_;
+  const int taller = clientHeight_ - logicalHeight_;
+  placement_ = [place, wider, taller](const FrameExtents& frame) {
+    return place(FrameExtents{frame.left, frame.top, frame.right + wider, frame.bottom + taller});
+  };
   placedFor_ = Frame();
   const raster::PixelPoint position = placement_(placedFor_);
   MoveFrameTo(position.x, position.y);
@@ -117,8 +145,10 @@ void TopLevelWindow::Show() {
   if (std::optional<FrameExtents> frame = ReadFrameExtents(*connection_, window_)) {
     PlaceForFrame(*frame);
   }
-  // The time the window appears at, as the window manager's focus rules want it.
-  const Time shownAt = LearnServerTime();
+  // The time the window appears at, as the window manager's focus rules want it: that of
+  // the user's action that launched the program, where the launcher tells it.
+  const std::optional<Time> launchedAt = StartupTime(connection_->startupId());
+  const Time shownAt = launchedAt ? *launchedAt : LearnServerTime();
   if (shownAt != CurrentTime) {
     WriteLongs(display, window_, connection_->atoms()[AtomName::NetWmUserTime], XA_CARDINAL,
                {static_cast<long>(shownAt)});
@@ -140,6 +170,9 @@ void TopLevelWindow::Show() {
     }
     Activate(shownAt);
   }
+  // The launch is complete once the window is on the screen (or the window manager has had
+  // its time to put it there).
+  connection_->CompleteStartup();
   XFlush(display);
 }
 
@@ -199,15 +232,23 @@ std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
 
 void TopLevelWindow::Repair(const std::vector<XRectangle>& lost) {
   if (lastImageLifetime_.expired() || lost.empty()) return;
-  // The lost parts of the window, as parts of the image that was put at (lastX_, lastY_).
+  // The lost parts of the window, as parts of the place on the screen of the image that
+  // was put at (lastX_, lastY_).
   raster::PixelArea inWindow;
   for (const XRectangle& rect : lost) {
     inWindow.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
   }
+  const int scale = connection_->scale();
   const raster::Image& pixels = lastImage_->Pixels();
-  const raster::PixelArea area =
-      inWindow.Within({lastX_, lastY_, lastX_ + pixels.width, lastY_ + pixels.height});
-  // The same copy as a present's, of those parts alone.
+  const raster::PixelArea onScreen =
+      inWindow.Within({lastX_ * scale, lastY_ * scale, (lastX_ + pixels.width) * scale,
+                       (lastY_ + pixels.height) * scale});
+  // The same copy as a present's, of the image's pixels shown there alone; at a scale
+  // above 1 that is the whole blocks the lost parts cut into.
+  raster::PixelArea area;
+  for (const raster::PixelRect& rect : onScreen.rects()) {
+    area.Add(ShownPixelsIn(rect, scale, pixels.width, pixels.height));
+  }
   if (!area.empty()) CopyToWindow(*lastImage_, lastX_, lastY_, area);
 }
 
@@ -279,6 +320,10 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
   }
   std::optional<NativeEvent> native = TranslateEvent(event, connection_->atoms());
   if (!native) return std::nullopt;
+  // The server's exposures are in pixels of the screen; the platform draws the program's.
+  if (native->kind == NativeEventKind::Exposed && connection_->scale() > 1) {
+    native->area = ShownPixelsIn(native->area, connection_->scale(), logicalWidth_, logicalHeight_);
+  }
   // The window manager may say the same about the focus more than once.
   if (native->kind == NativeEventKind::FocusGained || native->kind == NativeEventKind::FocusLost) {
     const bool focused = native->kind == NativeEventKind::FocusGained;

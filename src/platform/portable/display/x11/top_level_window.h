@@ -2,6 +2,12 @@
 // whatever the window manager says of its frame, and placed again once the frame is known.
 // It remembers the last image presented in it, so that the backend can draw again whatever
 // part of it the screen loses while the thread sleeps, when nothing else would.
+//
+// At a screen scale k (see screen_scale.h) its client area is k times the asked-for size
+// each way, in pixels of the screen, and every image presented in it shows each of its
+// pixels as a k x k block there. Sizes and places given to the window and its images are
+// the program's pixels; what the server reports (exposures, sizes, the frame) and where the
+// window goes on the screen are pixels of the screen.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -33,8 +39,8 @@ class TopLevelWindow final : public NativeWindow {
   std::unique_ptr<NativeImage> CreateImage(int width, int height) override;
   std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
 
-  // Copies these parts of the window (in its own coordinates) from the last image
-  // presented in it again; nothing if that image has gone.
+  // Copies these parts of the window (in its own coordinates, pixels of the screen) from
+  // the last image presented in it again; nothing if that image has gone.
   void Repair(const std::vector<XRectangle>& lost);
 
   // The native event that an X event of this window stands for, if any. Some events the
@@ -67,6 +73,9 @@ class TopLevelWindow final : public NativeWindow {
   std::shared_ptr<Connection> connection_;
   Window window_;
   GC gc_;
+  // The client area's size asked for, and what it takes on the screen at its scale.
+  int logicalWidth_;
+  int logicalHeight_;
   int clientWidth_;
   int clientHeight_;
   bool frameRequested_ = false;
@@ -79,7 +88,7 @@ class TopLevelWindow final : public NativeWindow {
   // Where the window goes for a frame, and the frame it was last placed for.
   FramePlacement placement_;
   FrameExtents placedFor_{};
-  // The last image presented, while it lives, and where it went.
+  // The last image presented, while it lives, and where it went (in the program's pixels).
   NativeImage* lastImage_ = nullptr;
   std::weak_ptr<void> lastImageLifetime_;
   int lastX_ = 0;

@@ -28,15 +28,20 @@ std::unique_ptr<WindowImage> WindowImage::Create(std::shared_ptr<Connection> con
   if (bitsPerPixel != 16 && bitsPerPixel != 32) return nullptr;
   std::unique_ptr<WindowImage> image(new WindowImage(std::move(connection)));
   Connection& display = *image->connection_;
-  if (display.SharedMemoryUsable() && !image->ShareMemory(width, height)) {
+  image->scale_ = raster::Scale::Whole(display.scale());
+  const int screenWidth = raster::DeviceLength(width, image->scale_);
+  const int screenHeight = raster::DeviceLength(height, image->scale_);
+  if (display.SharedMemoryUsable() && !image->ShareMemory(screenWidth, screenHeight)) {
     // A server that refuses once (a remote display, a system without shared memory) will
     // refuse again; the images from now on are plain ones.
     display.GiveUpSharedMemory();
   }
-  if (!image->segment_ && !image->UsePlainMemory(width, height)) return nullptr;
+  if (!image->segment_ && !image->UsePlainMemory(screenWidth, screenHeight)) return nullptr;
 
   const raster::PixelFormat& screen = display.screenFormat();
-  if (!screen.DrawnDirectly()) return image->DrawApart() ? std::move(image) : nullptr;
+  if (!screen.DrawnDirectly() || !image->scale_.IsOne()) {
+    return image->DrawApart(width, height) ? std::move(image) : nullptr;
+  }
   // The rasteriser draws straight into the server's image.
   XImage& raw = *image->screenImage_;
   image->pixels_ = raster::Image{reinterpret_cast<std::uint32_t*>(raw.data), width, height,
@@ -141,9 +146,7 @@ bool WindowImage::UsePlainMemory(int width, int height) {
   return true;
 }
 
-bool WindowImage::DrawApart() {
-  const int width = screenImage_->width;
-  const int height = screenImage_->height;
+bool WindowImage::DrawApart(int width, int height) {
   try {
     drawnMemory_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   } catch (const std::bad_alloc&) {
@@ -186,14 +189,21 @@ std::int64_t WindowImage::PresentInto(Drawable drawable, GC gc, int x, int y,
                                       const raster::PixelArea& area) {
   const raster::PixelArea sent = area.ClippedTo(pixels_.width, pixels_.height);
   if (sent.empty()) return 0;
-  const std::vector<raster::PixelRect>& rects = sent.rects();
   if (!drawnMemory_.empty()) {
     // The server may still be reading the memory for the last present.
     WaitForServerReading();
-    raster::CopyArea(pixels_, sent, toScreen_,
-                     raster::PixelBuffer{screenImage_->data, screenImage_->bytes_per_line,
-                                         connection_->screenFormat()});
+    raster::ScaledCopyArea(pixels_, sent, toScreen_,
+                           raster::PixelBuffer{screenImage_->data, screenImage_->bytes_per_line,
+                                               connection_->screenFormat()},
+                           scale_);
   }
+  // What the parts sent change in the server's image, and where the image goes there.
+  const raster::PixelArea onScreen =
+      raster::DeviceAreaOf(sent, scale_, pixels_.width, pixels_.height);
+  const std::vector<raster::PixelRect>& rects = onScreen.rects();
+  // The scale is a whole one.
+  x *= scale_.numerator;
+  y *= scale_.numerator;
   Display* display = connection_->display();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const raster::PixelRect& rect = rects[i];
@@ -213,7 +223,7 @@ std::int64_t WindowImage::PresentInto(Drawable drawable, GC gc, int x, int y,
   if (segment_) connection_->NoteShmPresent(segment_->shmseg);
   // No round trip: the copy is on its way, and a shared image says when it has arrived.
   XFlush(display);
-  return sent.Pixels() * (screenImage_->bits_per_pixel / 8);
+  return onScreen.Pixels() * (screenImage_->bits_per_pixel / 8);
 }
 
 }  // namespace platform::display::x11

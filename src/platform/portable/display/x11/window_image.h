@@ -4,7 +4,10 @@
 // in the program's own memory, sent with each present, otherwise. The rasteriser draws
 // 32-bit pixels of 8 bits a channel: on a screen of such pixels straight into the server's
 // image; on any other (16 bits a pixel, or 10 bits a channel) into memory of the image's
-// own, and each present converts the parts it sends into the server's image.
+// own, and each present converts the parts it sends into the server's image. On a scaled
+// screen the server's image is the scale times larger each way, and the rasteriser draws
+// into memory of the image's own at the program's size: each present copies the parts it
+// sends into the server's image as blocks of the scale's size, and sends those blocks.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -17,6 +20,7 @@
 #include "platform/portable/display/display_backend.h"
 #include "platform/portable/display/x11/connection.h"
 #include "platform/raster/format_conversion.h"
+#include "platform/raster/scale.h"
 
 namespace platform::display::x11 {
 
@@ -35,7 +39,8 @@ class WindowImage final : public NativeImage {
 
   // Sends the requests that copy the parts of the image within `area` into the drawable,
   // the image's top-left corner at (x, y), one for each rectangle, and flushes them without
-  // waiting for an answer. Returns the bytes of pixels sent.
+  // waiting for an answer. `area` and (x, y) are in the image's pixels, which the server's
+  // image shows at the connection's scale. Returns the bytes of pixels sent.
   std::int64_t PresentInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area);
 
  private:
@@ -46,12 +51,15 @@ class WindowImage final : public NativeImage {
   bool ShareMemory(int width, int height);
   // Makes the server's image in the program's own memory; false if there is none for it.
   bool UsePlainMemory(int width, int height);
-  // Gives the rasteriser memory of its own, for a screen whose pixels it cannot draw.
-  bool DrawApart();
+  // Gives the rasteriser memory of its own, width x height, for a screen whose pixels it
+  // cannot draw or whose server's image is larger than the image.
+  bool DrawApart(int width, int height);
   // Returns once the server has read the shared memory for the last present.
   void WaitForServerReading();
 
   std::shared_ptr<Connection> connection_;
+  // How many of the server's image's pixels each of the image's takes along each axis.
+  raster::Scale scale_;
   // The pixels in the screen's layout, as the server reads them.
   XImage* screenImage_ = nullptr;
   // While the memory is shared with the server: the segment. The XImage points at it, so
@@ -61,7 +69,8 @@ class WindowImage final : public NativeImage {
   std::vector<std::uint32_t> plainMemory_;
   // The pixels the rasteriser draws, when they are not the server's image itself.
   std::vector<std::uint32_t> drawnMemory_;
-  raster::FormatConversion toScreen_;  // from drawnMemory_ into the server's image
+  // From drawnMemory_ into the server's image.
+  raster::FormatConversion toScreen_;
   raster::Image pixels_;
 };
 

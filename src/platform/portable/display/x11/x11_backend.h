@@ -1,7 +1,10 @@
 // The display backend for the X Window System.
 //
 // What it honours of the display contract, and what it cannot:
-//   [x] scale 1: a logical pixel is a pixel of the X screen; it knows no other scale.
+//   [x] the scale: floor(Xft.dpi / 96), at least 1 (at most 8), from the root window's
+//       RESOURCE_MANAGER when the connection opens; 1 without it. The window's client area
+//       is then k times the asked-for size each way, and each present copies its parts to
+//       the screen as k x k blocks (screen_scale.h). It is not read again while it runs.
 //   [x] visible from the first present: Show maps the window, which shows the dialog colour
 //       until then, and waits only until the server has it on the screen (a round trip
 //       through the window manager), never for the frame.
