@@ -35,16 +35,23 @@ Look LookAt(const Compositor& compositor) {
   return look;
 }
 
-// The first picture that two looks in a row agree on: the first rest, since a frame in
-// motion lasts one tick of 20 ms and a look takes longer. Keeps, in *firstFrame, the moment
-// of the first look that found the frame of offset 0. None if it never came.
+// The first rest: the very first look that finds the window, when it shows the frame of
+// offset 0 (a window shows nothing before its first present, and no frame in motion is
+// that frame), else the first picture that two looks in a row agree on, since a frame in
+// motion lasts one tick of 20 ms and a look takes longer. The first way needs no second
+// look within the rest's half second, which a loaded machine may not give. Keeps, in
+// *firstFrame, the moment of the first look that found the frame of offset 0. None if it
+// never came.
 std::optional<Look> FirstSteadyPicture(const Compositor& compositor, WaylandProgram& program,
                                        std::optional<Clock::time_point>* firstFrame) {
   Look before;
+  bool found = false;
   while (Clock::now() - program.started() < Patience &&
          !program.process().WaitForExit(std::chrono::milliseconds(0))) {
     Look look = LookAt(compositor);
     if (look.area && look.differences.empty() && !*firstFrame) *firstFrame = look.at;
+    if (look.area && look.differences.empty() && !found) return look;
+    found = found || look.area.has_value();
     if (look.area && before.area && *look.area == *before.area && look.pixels == before.pixels) {
       return look;
     }
