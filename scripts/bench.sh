@@ -3,18 +3,20 @@
 # program run for 20 seconds on a private X server with a window manager, printing one
 # table from that one run: the CPU shares of the program, of its X server and of a bare
 # 1 ms sleep loop over the same seconds, the bytes sent to the server, memory, start-up
-# and tick cadence. Builds in build-bench/. Then the web page (built into build-web/) run for
-# as long in a private headless Chromium, beside the same browser showing a blank page that
-# only sleeps 1 ms in a loop as the page's clock sleeps, and that page putting a small strip
-# on a canvas every 20 ms: the CPU of all of each browser's processes, the page's pace, its
-# first frame after navigation and the bytes of its files.
+# and tick cadence; then the same table of a run on Wayland, natively, under a private
+# headless sway (the compositor in the X server's place). Builds in build-bench/. Then the
+# web page (built into build-web/) run for as long in a private headless Chromium, beside
+# the same browser showing a blank page that only sleeps 1 ms in a loop as the page's clock
+# sleeps, and that page putting a small strip on a canvas every 20 ms: the CPU of all of
+# each browser's processes, the page's pace, its first frame after navigation and the bytes
+# of its files.
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/lib/setup.sh"
 SECONDS_TO_RUN=${1:-20}
 
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb openbox xdotool \
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb openbox xdotool sway wtype \
   "${WEB_TEST_PACKAGES[@]}"
 BUILD="$ROOT/build-bench"
 build_tree bench
@@ -22,10 +24,12 @@ build_tree bench
 # start_desktop VAR [Xvfb options...]: a private X server and openbox on it; the display
 # name goes into VAR and the server's process id into VAR_SERVER.
 SERVERS=()
+SWAY_FOLDER=
 stop_desktops() {
   local pid
   for pid in "${SERVERS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  if [ -n "$SWAY_FOLDER" ]; then rm -rf "$SWAY_FOLDER"; fi
 }
 trap stop_desktops EXIT
 start_desktop() {
@@ -62,6 +66,40 @@ fi
 echo "== the program, run for $SECONDS_TO_RUN seconds =="
 DISPLAY=$SHARED_DISPLAY "$BUILD/bench/quorvantel-measure" --seconds "$SECONDS_TO_RUN" \
   --server-pid "$SHARED_DISPLAY_SERVER" "$BUILD/bench/quorvantel-traced"
+
+# start_sway: sway 1.7 on its headless backend with the pixman renderer, at the X server's
+# screen size, in a runtime folder of its own that goes afterwards. sway refuses to run as
+# root, so as root it runs as nobody, who owns the folder; root's clients still connect.
+# Sets SWAY_FOLDER, SWAY_SOCKET and SWAY_PID.
+start_sway() {
+  SWAY_FOLDER=$(mktemp -d /tmp/quorvantel-bench-sway-XXXXXX)
+  echo "output HEADLESS-1 mode 1280x1024 position 0 0 scale 1" >"$SWAY_FOLDER/config"
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown nobody:nogroup "$SWAY_FOLDER"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SWAYSOCK HOME="$SWAY_FOLDER" \
+    XDG_RUNTIME_DIR="$SWAY_FOLDER" XDG_CONFIG_HOME="$SWAY_FOLDER" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    "${as[@]}" sway --config "$SWAY_FOLDER/config" >/dev/null 2>&1 &
+  SWAY_PID=$!
+  SERVERS+=("$SWAY_PID")
+  local tries
+  for tries in $(seq 100); do
+    SWAY_SOCKET=$(cd "$SWAY_FOLDER" && find . -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n')
+    [ -n "$SWAY_SOCKET" ] && return 0
+    sleep 0.1
+  done
+  echo "sway did not start" >&2
+  exit 1
+}
+
+echo "== the program on Wayland under sway (headless), run for $SECONDS_TO_RUN seconds =="
+start_sway
+env -u DISPLAY XDG_RUNTIME_DIR="$SWAY_FOLDER" WAYLAND_DISPLAY="$SWAY_SOCKET" \
+  "$BUILD/bench/quorvantel-measure" --seconds "$SECONDS_TO_RUN" --server-pid "$SWAY_PID" \
+  "$BUILD/bench/quorvantel-traced"
 
 echo "== the web page in headless Chromium, run for $SECONDS_TO_RUN seconds =="
 "$ROOT/scripts/build-web.sh" >/dev/null

@@ -1,9 +1,10 @@
 // quorvantel-measure [--seconds N] [--server-pid PID] TRACED_PROGRAM
-// Runs the traced program on $DISPLAY for N seconds (20 by default), closes it with
-// Escape as a person would, and prints one table of what the run cost the machine and how
-// steady its pace was, each figure beside its goal. Over the same seconds it measures a
-// bare loop that only sleeps 1 ms, the floor of a program that polls, and the X server
-// (the process PID), so that the program's cost reads against both.
+// Runs the traced program on $WAYLAND_DISPLAY when it is set, else on $DISPLAY, for N
+// seconds (20 by default), closes it with Escape as a person would, and prints one table
+// of what the run cost the machine and how steady its pace was, each figure beside its
+// goal. Over the same seconds it measures a bare loop that only sleeps 1 ms, the floor of a
+// program that polls, and the display server (the process PID: the X server or the
+// compositor), so that the program's cost reads against both.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -137,8 +138,14 @@ std::string List(const std::vector<double>& values) {
   return text.empty() ? "none" : text;
 }
 
+// What the run's display server is called in the table, and where the bytes go.
+struct DisplayNames {
+  const char* server;
+  const char* bytes;
+};
+
 void PrintTable(const RunStatistics& stats, const CpuShares& cpu, double megabytesPerSecond,
-                long peakRssKb, double wallS) {
+                long peakRssKb, double wallS, const DisplayNames& names) {
   double cycleSum = 0;
   for (double c : stats.cycleMs) cycleSum += c;
   const double meanCycle = stats.cycleMs.empty() ? 0 : cycleSum / stats.cycleMs.size();
@@ -150,11 +157,11 @@ void PrintTable(const RunStatistics& stats, const CpuShares& cpu, double megabyt
               Percent(cpu.loop).c_str());
   std::printf("| the program, share of one core | %s%s | at most 1.3 times the loop |\n",
               Percent(cpu.program).c_str(), Ratio(cpu.program, cpu.loop).c_str());
-  std::printf("| its X server, share of one core | %s%s | |\n", Percent(cpu.server).c_str(),
+  std::printf("| its %s, share of one core | %s%s | |\n", names.server, Percent(cpu.server).c_str(),
               Ratio(cpu.server, cpu.loop).c_str());
-  std::printf("| the program and its X server together | %s%s | at most 2 times the loop |\n",
-              Percent(together).c_str(), Ratio(together, cpu.loop).c_str());
-  std::printf("| bytes sent to the X server | %.2f MB/s | at most 5 MB/s |\n", megabytesPerSecond);
+  std::printf("| the program and its %s together | %s%s | at most 2 times the loop |\n",
+              names.server, Percent(together).c_str(), Ratio(together, cpu.loop).c_str());
+  std::printf("| bytes %s | %.2f MB/s | at most 5 MB/s |\n", names.bytes, megabytesPerSecond);
   std::printf("| peak resident memory | %.1f MB | at most 8 MB |\n", peakRssKb / 1024.0);
   std::printf(
       "| exec to the first frame on the screen | %.1f ms (first fill %.1f ms) | at most "
@@ -223,7 +230,12 @@ int main(int argc, char** argv) {
     unlink(tracePath);
     return Fail("the program ended before it was closed");
   }
-  const pid_t key = Spawn({"xdotool", "key", "Escape"});
+  // Escape as a person types it: through the X server's test extension, or on Wayland as
+  // a virtual keyboard, which the window must learn of before the key comes.
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland = waylandDisplay && *waylandDisplay;
+  const pid_t key = Spawn(wayland ? std::vector<std::string>{"wtype", "-s", "800", "-k", "Escape"}
+                                  : std::vector<std::string>{"xdotool", "key", "Escape"});
   int keyStatus = 0;
   if (key > 0) waitpid(key, &keyStatus, 0);
   if (!WaitForEnd(program, std::chrono::seconds(3), &status, &usage)) {
@@ -243,6 +255,8 @@ int main(int argc, char** argv) {
   const double bytes =
       static_cast<double>(PresentedBytes(*events, first.atNs, last.atNs, WholeImageBytes));
   PrintTable(Summarise(*events, execNs), cpu, cpu.seconds > 0 ? bytes / cpu.seconds / 1e6 : 0,
-             usage.ru_maxrss, wallS);
+             usage.ru_maxrss, wallS,
+             wayland ? DisplayNames{"compositor", "copied into the compositor's buffers"}
+                     : DisplayNames{"X server", "sent to the X server"});
   return 0;
 }

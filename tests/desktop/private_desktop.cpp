@@ -20,8 +20,8 @@ namespace {
 Desktop* defaultDesktop = nullptr;
 std::string defaultDisplayName;
 
-// Reads the first line a child writes to the pipe once it is ready (Xvfb's display
-// number, the session bus's address).
+}  // namespace
+
 std::string ReadLine(int descriptor) {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + Patience;
@@ -35,6 +35,8 @@ std::string ReadLine(int descriptor) {
   }
   return "";
 }
+
+namespace {
 
 // Whether the process has ended: gone, or a zombie nobody has reaped yet (a process that
 // lost its parent may stay one where nothing reaps orphans).
@@ -58,7 +60,8 @@ bool WaitUntilEnded(const std::vector<pid_t>& processes) {
   return true;
 }
 
-// Asks each process to end, waits for them all, and kills those that do not end in time.
+}  // namespace
+
 void EndAndWaitFor(const std::vector<pid_t>& processes) {
   for (pid_t process : processes) kill(process, SIGTERM);
   if (WaitUntilEnded(processes)) return;
@@ -67,8 +70,6 @@ void EndAndWaitFor(const std::vector<pid_t>& processes) {
   }
   WaitUntilEnded(processes);
 }
-
-}  // namespace
 
 std::vector<pid_t> ProcessesWithHome(const std::string& home) {
   std::vector<pid_t> found;

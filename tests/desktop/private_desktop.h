@@ -77,6 +77,11 @@ class Desktop {
 // The processes that run with `home` as their home: those of a desktop's session, which
 // all have the home that the window manager was started with.
 std::vector<pid_t> ProcessesWithHome(const std::string& home);
+// Asks each process to end, waits for them all, and kills those that do not end in time.
+void EndAndWaitFor(const std::vector<pid_t>& processes);
+// Reads the first line a child writes to the pipe once it is ready (Xvfb's display
+// number, a session bus's address); empty if none came.
+std::string ReadLine(int descriptor);
 
 // The default desktop, shared by every test of the binary.
 class PrivateDesktop : public testing::Environment {

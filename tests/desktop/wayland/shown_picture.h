@@ -1,0 +1,27 @@
+// Finding the program's picture on a compositor's screen and comparing it, device pixel for
+// device pixel, with the frame tool's picture shown at the output's scale.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "desktop_probe.h"
+#include "png_file.h"
+
+// The area of the screenshot that the client area covers when `picture` is shown at
+// `scale`: round(640 s) x round(480 s) device pixels, placed by the dark panel's top-left
+// corner, which every frame has (a run of its grey along the panel's top and left edges).
+// None while no such corner is on the screen.
+std::optional<ScreenRect> FindClientArea(const RgbImage& screen, const RgbImage& picture,
+                                         double scale);
+
+// Empty when the area shows `picture` at `scale` exactly; otherwise what is wrong:
+// - a colour that the picture lacks (a blend of two of its colours, say);
+// - at a whole scale k, a picture pixel that is not a uniform k x k block of its colour;
+// - the area sampled once per picture pixel (the device pixel under each one's centre)
+//   differing from the picture.
+std::string ScaledPictureDifferences(const RgbImage& screen, const ScreenRect& area,
+                                     const RgbImage& picture, double scale);
+
+// The pixels of the area, row by row, to tell whether two looks agree.
+std::vector<platform::raster::Rgb> AreaPixels(const RgbImage& screen, const ScreenRect& area);

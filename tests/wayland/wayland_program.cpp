@@ -1,0 +1,82 @@
+#include "wayland_program.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "reference_frame.h"
+#include "shown_picture.h"
+
+namespace {
+
+Compositor* shared = nullptr;
+
+}  // namespace
+
+void SharedCompositorEnvironment::SetUp() {
+  std::string why;
+  compositor_ = Compositor::Start(Compositor::Chosen(), &why);
+  ASSERT_TRUE(compositor_) << why;
+  shared = compositor_.get();
+}
+
+void SharedCompositorEnvironment::TearDown() {
+  shared = nullptr;
+  compositor_.reset();
+}
+
+Compositor& SharedCompositor() {
+  if (!shared) {
+    std::fprintf(stderr, "the shared compositor did not start\n");
+    std::abort();
+  }
+  return *shared;
+}
+
+const RgbImage& FrameOfOffsetZero() {
+  static const RgbImage picture = [] {
+    std::string why;
+    std::optional<RgbImage> made = FrameToolPicture("0", &why);
+    if (!made) {
+      std::fprintf(stderr, "the frame of offset 0: %s\n", why.c_str());
+      std::abort();
+    }
+    return *made;
+  }();
+  return picture;
+}
+
+WaylandProgram::WaylandProgram(const Compositor& compositor)
+    : compositor_(compositor), started_(std::chrono::steady_clock::now()) {
+  std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
+#ifdef QUORVANTEL_LEAK_SUPPRESSIONS
+  environment["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" QUORVANTEL_LEAK_SUPPRESSIONS;
+#endif
+  process_ = std::make_unique<ChildProcess>(ChildOptions{{QUORVANTEL_BINARY}, environment, -1});
+}
+
+std::optional<ScreenRect> WaylandProgram::WaitUntilShown(std::string* why) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
+  std::string lastWhy;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const std::optional<int> status = process_->WaitForExit(std::chrono::milliseconds(0))) {
+      *why = "the program ended with status " + std::to_string(*status) + " before showing:\n" +
+             process_->Stderr();
+      return std::nullopt;
+    }
+    const std::optional<RgbImage> screen = compositor_.Screenshot(&lastWhy);
+    if (!screen) continue;
+    if (std::optional<ScreenRect> area =
+            FindClientArea(*screen, FrameOfOffsetZero(), compositor_.Scale())) {
+      return area;
+    }
+  }
+  *why = "the program's picture never showed on " + compositor_.name() + "'s screen" +
+         (lastWhy.empty() ? "" : " (" + lastWhy + ")") + "; its stderr:\n" + process_->Stderr();
+  return std::nullopt;
+}
+
+std::string DifferencesFromFrameZero(const Compositor& compositor, const RgbImage& screen,
+                                     const ScreenRect& area) {
+  return ScaledPictureDifferences(screen, area, FrameOfOffsetZero(), compositor.Scale());
+}
