@@ -6,11 +6,13 @@
 //   firstRestAt:   when to keep the whole canvas, in ms after the first frame;
 //   readsAt:       when to read the whole canvas, in ms after the first frame;
 //   known:         the SHA-256 digests of the frames a read may show.
-// What it finds is in window.quorvantelTest.
+// It also notes every putImageData on the page, as the rectangle of the canvas it wrote,
+// and hands each present's to that present. What it finds is in window.quorvantelTest.
 (() => {
   const config = CONFIG;
   const test = {
     rows: [],        // per present: when its work began, and the runs of the row read
+    puts: [],        // per present: its changed rectangles, and the rectangles it wrote
     firstFrame: null,
     firstRest: null, // {at, presents, width, height} and the canvas kept in pixels
     reads: [],       // {at, presents, digest}
@@ -21,6 +23,16 @@
   window.quorvantelTest = test;
   document.addEventListener("visibilitychange",
                             () => test.visibility.push(document.visibilityState));
+
+  // The canvas rectangle [left, top, right, bottom] that each putImageData since the last
+  // present wrote: its dirty rectangle, or the whole image where it named none.
+  let written = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+    const [left, top, width, height] = dirty.length ? dirty : [0, 0, image.width, image.height];
+    written.push([x + left, y + top, x + left + width, y + top + height]);
+    return put.call(this, image, x, y, ...dirty);
+  };
 
   const context = () => document.querySelector("canvas").getContext("2d");
   const presents = () => (window.quorvantelPresents || []).length;
@@ -79,6 +91,8 @@
   };
 
   window.onQuorvantelPresent = (entry) => {
+    test.puts.push([entry.rects, written]);
+    written = [];
     if (config.row !== null) {
       const canvas = document.querySelector("canvas");
       const row = context().getImageData(0, config.row, canvas.width, 1).data;

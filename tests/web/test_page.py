@@ -249,6 +249,18 @@ class Pace(unittest.TestCase):
                           "show %s" % (tick, "no frame" if shown is None else "frame %d" % shown,
                                        self.row, wanted, self.shown))
 
+    def test_each_present_writes_only_its_changed_rectangles(self):
+        # At a device pixel ratio of 1 the canvas's rectangles are the program's. The first
+        # present, the canvas's first fill, is left out with the rest of the first frame's.
+        presents = self.page.evaluate("quorvantelTest.puts")[2:]
+        self.assertGreater(len(presents), 300)
+        for number, (changed, written) in enumerate(presents, 2):
+            self.assertEqual(sorted(written), sorted(changed),
+                             "present %d wrote other rectangles than it changed" % number)
+        self.assertLess(max(sum((r - l) * (b - t) for l, t, r, b in changed)
+                            for changed, _ in presents), WIDTH * HEIGHT // 4,
+                        "a tick changes a small part of the picture")
+
     def test_the_ticks_keep_20_ms_and_the_rests_500_ms(self):
         # To the nanosecond: the page's times are in steps of 0.1 ms or finer, and their
         # differences carry the last bits of double precision.
