@@ -86,20 +86,25 @@ std::vector<std::string> DesktopProbe::AtomNames(Window window, const char* prop
   return names;
 }
 
-std::optional<std::string> DesktopProbe::Text(Window window, const char* property) const {
-  Atom type = None;
+std::optional<std::string> TextOf(Display* display, Window window, const char* property,
+                                  const char* type) {
+  Atom actualType = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::optional<std::string> text;
-  if (XGetWindowProperty(display_, window, AtomNamed(property), 0, 4096, False, AnyPropertyType,
-                         &type, &format, &count, &after, &data) == Success &&
-      data && format == 8) {
-    text = std::string(reinterpret_cast<const char*>(data), count);
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
+                         AnyPropertyType, &actualType, &format, &count, &after, &data) == Success &&
+      data && format == 8 && (!type || actualType == XInternAtom(display, type, False))) {
+    text.emplace(reinterpret_cast<const char*>(data), count);
   }
   if (data) XFree(data);
   return text;
+}
+
+std::optional<std::string> DesktopProbe::Text(Window window, const char* property) const {
+  return TextOf(display_, window, property);
 }
 
 bool DesktopProbe::WaitFor(const std::function<bool()>& done,

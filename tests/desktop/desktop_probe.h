@@ -52,6 +52,10 @@ struct SizeLimits {
 // The 32-bit items of a window's property, read through any connection to the display (a
 // test client's own, say); empty where the window has no such property.
 std::vector<long> LongsOf(struct _XDisplay* display, WindowId window, const char* property);
+// The text of a window's property (8-bit items), read the same way; none where the window
+// has no such property, or where `type` names a type and the property is of another.
+std::optional<std::string> TextOf(struct _XDisplay* display, WindowId window, const char* property,
+                                  const char* type = nullptr);
 
 class DesktopProbe {
  public:

@@ -15,22 +15,6 @@ long ProcessOf(Display* display, Window window) {
   return process.size() == 1 ? process[0] : 0;
 }
 
-std::optional<std::string> TextOf(Display* display, Window window, const char* property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::string> text;
-  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-      data && format == 8 && type == XInternAtom(display, "UTF8_STRING", False)) {
-    text.emplace(reinterpret_cast<const char*>(data), count);
-  }
-  if (data) XFree(data);
-  return text;
-}
-
 bool StillUnmapped(Display* display, Window window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsUnmapped;
@@ -98,7 +82,7 @@ bool LaunchWatch::Handle(long process, std::string* why) {
     XSelectInput(display_, created, StructureNotifyMask | PropertyChangeMask);
     watched_.insert(created);
     // What the window had before the watch listened to it, while it is still unmapped.
-    std::optional<std::string> id = TextOf(display_, created, "_NET_STARTUP_ID");
+    std::optional<std::string> id = TextOf(display_, created, "_NET_STARTUP_ID", "UTF8_STRING");
     if (!StillUnmapped(display_, created)) {
       if (ProcessOf(display_, created) == process) {
         *why = "the window was mapped before the watch could see it";
@@ -114,7 +98,7 @@ bool LaunchWatch::Handle(long process, std::string* why) {
       event.xproperty.atom == XInternAtom(display_, "_NET_STARTUP_ID", False) &&
       ProcessOf(display_, event.xproperty.window) == process) {
     // Reported before the mapping, so set before it.
-    startupId_ = TextOf(display_, event.xproperty.window, "_NET_STARTUP_ID");
+    startupId_ = TextOf(display_, event.xproperty.window, "_NET_STARTUP_ID", "UTF8_STRING");
     return true;
   }
   if (event.type == MapNotify && watched_.count(event.xmap.window) && mapped_ == 0 &&
