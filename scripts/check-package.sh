@@ -4,7 +4,8 @@
 # AppStream metadata pass their validators, it depends on the libraries of both displays
 # (and recommends the Wayland frame's plugin), both manual pages render without a warning,
 # and build/tests/package/package_tests finds every file in it and runs the installed
-# program on a private X server. The scratch root goes afterwards.
+# program on a private X server, and natively on a private headless sway. The scratch root
+# goes afterwards.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/lib/setup.sh"
@@ -52,3 +53,10 @@ done
 echo "== the unpacked package and its program =="
 build_tree default --target package_tests
 QUORVANTEL_INSTALLED_PROGRAM=$scratch/usr/bin/quorvantel "$ROOT/build/tests/package/package_tests"
+# The same program natively on Wayland: the first rests under a private headless sway, and
+# Escape.
+build_tree default --target wayland_tests
+QUORVANTEL_INSTALLED_PROGRAM=$scratch/usr/bin/quorvantel QUORVANTEL_TEST_COMPOSITOR=sway \
+  "$ROOT/build/tests/wayland/wayland_tests" \
+  --gtest_filter='WaylandPicture.*:PersonEndsIt/WaylandProgramEnding.*/Escape'
+

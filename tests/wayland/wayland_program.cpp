@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "reference_frame.h"
@@ -46,13 +47,24 @@ const RgbImage& FrameOfOffsetZero() {
   return picture;
 }
 
+namespace {
+
+// The program the tests start: the build's, or the installed one that
+// QUORVANTEL_INSTALLED_PROGRAM names (the unpacked package's, from scripts/check-package.sh).
+const char* ProgramUnderTest() {
+  const char* installed = std::getenv("QUORVANTEL_INSTALLED_PROGRAM");
+  return installed && *installed ? installed : QUORVANTEL_BINARY;
+}
+
+}  // namespace
+
 WaylandProgram::WaylandProgram(const Compositor& compositor)
     : compositor_(compositor), started_(std::chrono::steady_clock::now()) {
   std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
 #ifdef QUORVANTEL_LEAK_SUPPRESSIONS
   environment["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" QUORVANTEL_LEAK_SUPPRESSIONS;
 #endif
-  process_ = std::make_unique<ChildProcess>(ChildOptions{{QUORVANTEL_BINARY}, environment, -1});
+  process_ = std::make_unique<ChildProcess>(ChildOptions{{ProgramUnderTest()}, environment, -1});
 }
 
 std::optional<ScreenRect> WaylandProgram::WaitUntilShown(std::string* why) {
