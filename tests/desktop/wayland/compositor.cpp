@@ -412,6 +412,12 @@ class Nested final : public Compositor {
     compositor_ = std::make_unique<ChildProcess>(
         ChildOptions{command, CompositorEnvironment(RuntimeFolder(), extra), -1, true});
     if (!WaitUntilListening(socket_, why)) return false;
+    // A compositor may listen before the X server shows its window; a pointer that came in
+    // before then came into nothing, and the compositor would never see it enter.
+    if (!probe_->WaitFor([&] { return OutputWindowShown(); })) {
+      *why = name_ + " listens, but its window never showed on the X screen";
+      return false;
+    }
     // The pointer starts in the middle of the X screen, inside the compositor's window,
     // where the compositor never saw it enter; until it does, it takes no pointer input. So
     // the pointer leaves the window and comes back, as a hand brings it.
@@ -471,6 +477,26 @@ class Nested final : public Compositor {
   }
 
  private:
+  // Whether a window as large as the compositor's output is viewable on the X screen.
+  bool OutputWindowShown() const {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      return false;
+    }
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+      XWindowAttributes attributes{};
+      shown = XGetWindowAttributes(display_, children[i], &attributes) &&
+              attributes.map_state == IsViewable && attributes.width >= OutputSize().width &&
+              attributes.height >= OutputSize().height;
+    }
+    if (children) XFree(children);
+    return shown;
+  }
+
   // Where the middle of libdecor's close box lies from the client area's top-right corner.
   static constexpr int CloseBoxFromRight = 16;
   static constexpr int CloseBoxAbove = 12;
