@@ -2,6 +2,8 @@
 // and a key that must not end it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "person_endings.h"
 #include "running_program.h"
 #include "shown_program.h"
@@ -15,7 +17,14 @@ TEST_P(ProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT(std::string("Ending.") + GetParam().name);
   ASSERT_TRUE(program_.WaitUntilFocused()) << "the window never got the keyboard focus";
   ASSERT_TRUE(GetParam().act(probe_, window()));
-  const std::optional<int> status = program_.process().WaitForExit(Patience);
+  // As a person does when nothing happens, once more: a nested desktop (weston's XWayland)
+  // can tell the window of the focus a moment before its keys reach it, and a key typed in
+  // that moment goes nowhere. An ending that does not work fails both times.
+  std::optional<int> status = program_.process().WaitForExit(std::chrono::seconds(5));
+  if (!status) {
+    ASSERT_TRUE(GetParam().act(probe_, window()));
+    status = program_.process().WaitForExit(Patience);
+  }
   ASSERT_TRUE(status) << "the program is still running";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(program_.process().Stderr(), "");

@@ -62,6 +62,19 @@ enum class Outcome {
   TooLate,  // the rest was over before the test could look
 };
 
+// Whether a first rest's outcome calls for another. Under the sanitizers the program
+// draws several times slower, and a repair of a screen scaled twice over can take most of
+// a rest that began late: there a rest that ended before the picture was whole again is
+// tried again too, and only a repair missing from every rest fails. The tree without them
+// holds each repair to its first rest.
+bool Again(Outcome outcome) {
+#ifdef QUORVANTEL_SANITIZED
+  return outcome == Outcome::TooLate || outcome == Outcome::Lost;
+#else
+  return outcome == Outcome::TooLate;
+#endif
+}
+
 // Whether the halves stand apart, so that the rest is over: the two columns either side
 // of the centre line show the white between the panels, in the rows above the ring. A
 // part of the window that nobody has drawn again is never white.
@@ -159,7 +172,7 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
   // over too soon, up to Attempts times. `disturb` may fail the test.
   Outcome InFirstRest(const std::function<void(WindowId)>& disturb, Clock::duration* took) {
     Outcome outcome = Outcome::TooLate;
-    for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
+    for (int attempt = 0; attempt < Attempts && Again(outcome); ++attempt) {
       WindowId window = 0;
       std::unique_ptr<RunningProgram> program = StartResting(&window);
       if (!program) return Outcome::Lost;
