@@ -19,17 +19,25 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@
 echo "== the quick check =="
 "$ROOT/scripts/check.sh"
 
-# run_tests PRESET: builds the tree of PRESET in CMakePresets.json and runs all its tests.
+# run_tests PRESET [ctest options...]: builds the tree of PRESET in CMakePresets.json and
+# runs its tests (all of them, or those the options choose).
 run_tests() {
-  build_tree "$1"
-  (cd "$ROOT" && ctest --preset "$1" -j "$(nproc)")
+  local preset=$1
+  shift
+  build_tree "$preset"
+  (cd "$ROOT" && ctest --preset "$preset" -j "$(nproc)" "$@")
 }
 
 echo "== tests =="
 run_tests default
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_tests sanitize
+# The sanitized window tests go in two groups, the X11 desktops and then the Wayland
+# compositors: side by side, the slowed programs and the compositors' screenshots take the
+# cores that each other's rests need to be watched in.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_tests sanitize -E '^wayland_tests_'
+run_tests sanitize -R '^wayland_tests_'
+unset ASAN_OPTIONS UBSAN_OPTIONS
 echo "== built without a native display: the in-memory display, the tools, the unit tests =="
 run_tests no-display
 echo "== the Windows program, cross-built with mingw-w64, under wine =="
