@@ -28,12 +28,14 @@ run_tests() {
   (cd "$ROOT" && ctest --preset "$preset" -j "$(nproc)" "$@")
 }
 
+# In each tree the window tests go in two groups, the X11 desktops (with everything else)
+# and then the Wayland compositors: side by side, the programs and the compositors'
+# screenshots take the cores that each other's rests and focus changes need to be
+# watched in.
 echo "== tests =="
-run_tests default
+run_tests default -E '^wayland_tests_'
+run_tests default -R '^wayland_tests_'
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
-# The sanitized window tests go in two groups, the X11 desktops and then the Wayland
-# compositors: side by side, the slowed programs and the compositors' screenshots take the
-# cores that each other's rests need to be watched in.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests sanitize -E '^wayland_tests_'
 run_tests sanitize -R '^wayland_tests_'

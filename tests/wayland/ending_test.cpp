@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "wayland_program.h"
 
@@ -31,6 +33,19 @@ const WaylandEnding Endings[] = {
                             std::string* why) { return c.CloseWindow(area, why); }},
 };
 
+// How the program ended, once what a person did has had its time; if it had not ended
+// within a few seconds, after `again` (the same once more, as a person does when nothing
+// happens: a nested compositor can give the window the focus a moment before its keys
+// reach it, and a key typed in that moment goes nowhere). An ending that does not work
+// fails both times. None if the program is still running, or `again` failed.
+std::optional<int> EndedOrTriedAgain(WaylandProgram& program, const std::function<bool()>& again) {
+  if (std::optional<int> status = program.process().WaitForExit(std::chrono::seconds(5))) {
+    return status;
+  }
+  if (!again()) return std::nullopt;
+  return program.process().WaitForExit(Patience);
+}
+
 class WaylandProgramEnding : public testing::TestWithParam<WaylandEnding> {};
 
 TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
@@ -41,7 +56,9 @@ TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   ASSERT_TRUE(area) << why;
   ASSERT_TRUE(compositor.Focus(*area, &why)) << why;
   ASSERT_TRUE(GetParam().act(compositor, *area, &why)) << why;
-  const std::optional<int> status = program.process().WaitForExit(Patience);
+  const std::optional<int> status = EndedOrTriedAgain(program, [&] {
+    return compositor.Focus(*area, &why) && GetParam().act(compositor, *area, &why);
+  });
   ASSERT_TRUE(status) << "the program is still running";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(program.process().Stderr(), "");
@@ -65,7 +82,11 @@ TEST(WaylandEnterKey, DoesNotEndTheProgram) {
   EXPECT_FALSE(program.process().WaitForExit(std::chrono::seconds(2))) << "Enter ended the program";
   // The program still answers the keyboard afterwards.
   ASSERT_TRUE(compositor.Press(Key::Escape, &why)) << why;
-  EXPECT_EQ(program.process().WaitForExit(Patience), 0);
+  EXPECT_EQ(
+      EndedOrTriedAgain(
+          program,
+          [&] { return compositor.Focus(*area, &why) && compositor.Press(Key::Escape, &why); }),
+      0);
 }
 
 // The compositor ends under the program, as a crash of the session does: a compositor of
