@@ -139,7 +139,7 @@ class CanvasWindow final : public NativeWindow {
       width = raster::DeviceLength(image.width, scale);
       height = raster::DeviceLength(image.height, scale);
       deviceBuffer_.resize(static_cast<std::size_t>(width) * height);
-      raster::ScaledCopyArea(image, logical, raster::FormatConversion(image.format, CanvasFormat),
+      raster::ScaledCopyArea(image, logical, conversion_,
                              {deviceBuffer_.data(), width * 4, CanvasFormat}, scale);
       pixels = deviceBuffer_.data();
     }
@@ -172,6 +172,9 @@ class CanvasWindow final : public NativeWindow {
   int clientWidth_;
   int clientHeight_;
   raster::Scale scale_;
+  // The images are this window's own (CreateImage), in the canvas's format: copied into
+  // the device's buffer as they are, through tables made once rather than at each present.
+  const raster::FormatConversion conversion_{CanvasFormat, CanvasFormat};
   std::vector<std::uint32_t> deviceBuffer_;
   NativeImage* lastImage_ = nullptr;
   std::weak_ptr<void> lastImageLifetime_;
