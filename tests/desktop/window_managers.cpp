@@ -33,6 +33,8 @@ const Shortcoming Shortcomings[] = {
     {"weston", "WorkAreaOfAPanel",
      "weston publishes no _NET_WORKAREA and keeps no room for an X panel's struts"},
     {"weston", "AllowedActions", "weston publishes no _NET_WM_ALLOWED_ACTIONS"},
+    {"weston", "CentredPlace",
+     "weston puts a new X window where it likes, whatever place the window asks for"},
     {"weston", "Ending.CloseBox", "weston does not take _NET_CLOSE_WINDOW from another client"},
     {"weston", "Ending.CloseBoxClicked",
      "weston tells no _NET_FRAME_EXTENTS and its frame window holds a shadow around the frame, "

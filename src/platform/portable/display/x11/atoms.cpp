@@ -20,6 +20,7 @@ constexpr NamedAtom Table[] = {
     {AtomName::NetWmWindowType, "_NET_WM_WINDOW_TYPE"},
     {AtomName::NetWmWindowTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
     {AtomName::MotifWmHints, "_MOTIF_WM_HINTS"},
+    {AtomName::NetSupported, "_NET_SUPPORTED"},
     {AtomName::NetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
     {AtomName::NetRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS"},
     {AtomName::NetFrameExtents, "_NET_FRAME_EXTENTS"},

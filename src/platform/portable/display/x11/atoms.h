@@ -18,6 +18,7 @@ enum class AtomName {
   NetWmWindowType,
   NetWmWindowTypeNormal,
   MotifWmHints,
+  NetSupported,
   NetSupportingWmCheck,
   NetRequestFrameExtents,
   NetFrameExtents,

@@ -2,6 +2,10 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "platform/portable/display/x11/errors.h"
 #include "platform/portable/display/x11/properties.h"
 #include "platform/portable/display/x11/window_manager_messages.h"
@@ -24,7 +28,28 @@ std::optional<Window> OutermostAncestor(Display* display, Window window) {
   }
 }
 
+// Window managers that list _NET_REQUEST_FRAME_EXTENTS as supported but never answer it,
+// by the name on their check window: waiting for them would only hold the window back.
+constexpr std::array<std::string_view, 1> SilentOnFrameRequests = {"Fluxbox"};
+
 }  // namespace
+
+bool WindowManagerAnswersFrameRequests(Connection& connection) {
+  if (!connection.WindowManagerRunning()) return false;
+  Display* display = connection.display();
+  const Atoms& atoms = connection.atoms();
+  const std::vector<long> supported =
+      ReadLongs(display, connection.root(), atoms[AtomName::NetSupported], XA_ATOM);
+  const long request = static_cast<long>(atoms[AtomName::NetRequestFrameExtents]);
+  if (std::find(supported.begin(), supported.end(), request) == supported.end()) return false;
+  const std::vector<long> check =
+      ReadLongs(display, connection.root(), atoms[AtomName::NetSupportingWmCheck], XA_WINDOW);
+  if (check.size() != 1) return false;
+  const std::string name = ReadText(display, static_cast<Window>(check[0]),
+                                    atoms[AtomName::NetWmName], atoms[AtomName::Utf8String]);
+  return std::find(SilentOnFrameRequests.begin(), SilentOnFrameRequests.end(), name) ==
+         SilentOnFrameRequests.end();
+}
 
 std::optional<FrameExtents> ReadFrameExtents(Connection& connection, Window window) {
   const std::vector<long> sides = ReadLongs(

@@ -1,6 +1,5 @@
-// How large the window manager's frame around a window is. Nothing here waits for the
-// window manager: some never answer a request for the frame, and the window is shown
-// at once and placed again when its frame has become known.
+// How large the window manager's frame around a window is, and whether the window manager
+// can be asked before the window is mapped. Nothing here waits for the window manager.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -18,6 +17,12 @@ std::optional<FrameExtents> ReadFrameExtents(Connection& connection, Window wind
 // Asks the window manager to set _NET_FRAME_EXTENTS on a window it does not manage yet.
 // Whether and when it does is its own affair.
 void RequestFrameExtents(Connection& connection, Window window);
+
+// Whether the window manager answers _NET_REQUEST_FRAME_EXTENTS: it lists the request in
+// _NET_SUPPORTED, and is not one known to list it without ever answering. Such a window
+// manager sets _NET_FRAME_EXTENTS to its best guess before it maps the window, so that the
+// window can be placed for its frame before it appears.
+bool WindowManagerAnswersFrameRequests(Connection& connection);
 
 // The frame measured from the window manager's frame window: the ancestor of the window
 // that is a child of the root. None while the window has not been put into one, or while

@@ -20,6 +20,23 @@ std::vector<long> ReadLongs(Display* display, Window window, Atom property, Atom
   return items;
 }
 
+std::string ReadText(Display* display, Window window, Atom property, Atom type) {
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0;
+  unsigned long bytesAfter = 0;
+  unsigned char* data = nullptr;
+  // The length is in 32-bit units.
+  const int status = XGetWindowProperty(display, window, property, 0, 1024, False, type,
+                                        &actualType, &actualFormat, &count, &bytesAfter, &data);
+  std::string text;
+  if (status == Success && actualType == type && actualFormat == 8 && data) {
+    text.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data) XFree(data);
+  return text;
+}
+
 void WriteLongs(Display* display, Window window, Atom property, Atom type,
                 const std::vector<long>& items) {
   XChangeProperty(display, window, property, type, 32, PropModeReplace,

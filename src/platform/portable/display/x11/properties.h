@@ -1,9 +1,10 @@
-// Reading and writing window properties of 32-bit items (CARDINAL, WINDOW, ATOM). Xlib
-// hands such items over as longs, whatever the width of long.
+// Reading and writing window properties of 32-bit items (CARDINAL, WINDOW, ATOM), which
+// Xlib hands over as longs whatever the width of long, and reading text ones.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <string>
 #include <vector>
 
 namespace platform::display::x11 {
@@ -11,6 +12,10 @@ namespace platform::display::x11 {
 // The items of the property, or none if the window lacks it or it has another type or
 // format.
 std::vector<long> ReadLongs(Display* display, Window window, Atom property, Atom type);
+
+// The bytes of a text property of 8-bit items (UTF8_STRING, STRING), up to 4 KB; empty if
+// the window lacks it or it has another type or format.
+std::string ReadText(Display* display, Window window, Atom property, Atom type);
 
 void WriteLongs(Display* display, Window window, Atom property, Atom type,
                 const std::vector<long>& items);

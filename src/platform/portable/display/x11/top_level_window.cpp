@@ -18,6 +18,10 @@ namespace {
 // Mapping takes a round trip through the window manager, normally a few milliseconds;
 // the bound only keeps a stuck window manager from hanging the program.
 constexpr std::chrono::milliseconds ShowTimeout{2000};
+// A window manager that answers a frame request does so at once, in a millisecond or two,
+// and within tens of milliseconds when every core is busy; the bound only keeps one that
+// has stopped answering from holding the window back for long.
+constexpr std::chrono::milliseconds FrameAnswerTimeout{500};
 // The server answers a property change at once; the bound only keeps a stuck server from
 // hanging the start.
 constexpr std::chrono::milliseconds ServerTimeTimeout{1000};
@@ -91,9 +95,9 @@ TopLevelWindow::~TopLevelWindow() {
 
 FrameExtents TopLevelWindow::Frame() {
   if (std::optional<FrameExtents> known = ReadFrameExtents(*connection_, window_)) return *known;
-  // The window manager is asked once, and not waited for: one that answers has usually
-  // done so by the time the window is shown, and the window is placed again if the frame
-  // turns out otherwise.
+  // The window manager is asked once, and waited for only just before the window is
+  // mapped (see PlaceBeforeMapping), so that whatever the program does meanwhile takes the
+  // time of the answer.
   if (!frameRequested_ && connection_->WindowManagerRunning()) {
     RequestFrameExtents(*connection_, window_);
     XFlush(connection_->display());
@@ -112,6 +116,7 @@ void TopLevelWindow::MoveFrameTo(int left, int top) {
 }
 
 void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
+  placedByGravity_ = false;
   // The placement places a client area of the asked-for size; on a scaled screen the
   // window's client area reaches that much further right and down, and the placement is
   // told so as if the frame did, which places the whole window as it does a frame.
@@ -126,7 +131,9 @@ void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
 }
 
 void TopLevelWindow::PlaceForFrame(const FrameExtents& frame) {
-  if (!placement_ || frame == placedFor_) return;
+  // A window manager that centred the frame itself has put it where it belongs, and the
+  // window does not move from its first frame on.
+  if (!placement_ || placedByGravity_ || frame == placedFor_) return;
   placedFor_ = frame;
   const raster::PixelPoint position = placement_(frame);
   MoveFrameTo(position.x, position.y);
@@ -138,13 +145,41 @@ void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
   PlaceForFrame(frame);
 }
 
+void TopLevelWindow::PlaceBeforeMapping() {
+  if (!placement_ || !connection_->WindowManagerRunning()) return;
+  std::optional<FrameExtents> told = ReadFrameExtents(*connection_, window_);
+  // A window manager that answers frame requests sets the frame before it handles the map,
+  // so the window waits for that answer and is placed for its frame before it appears.
+  if (!told && frameRequested_ && WindowManagerAnswersFrameRequests(*connection_)) {
+    connection_->WaitUntil(
+        [this, &told] {
+          told = ReadFrameExtents(*connection_, window_);
+          return told.has_value();
+        },
+        FrameAnswerTimeout);
+    // One that does not answer in time has its frame learnt after the map, as below.
+    if (!told) return;
+  }
+  if (told) {
+    frameLearnt_ = true;
+    PlaceForFrame(*told);
+    return;
+  }
+  // A window manager that never tells the frame before the map is asked to centre the frame
+  // itself: with centre gravity, the frame's centre goes where the client area's centre
+  // would be, which is the centre of the work area whatever the frame's size. Measuring
+  // the frame after the map and moving then would show the window in one place first and
+  // another a moment later.
+  const raster::PixelPoint clientCorner = placement_(FrameExtents{});
+  SetSizeHints(connection_->display(), window_, clientWidth_, clientHeight_, clientCorner,
+               CenterGravity);
+  XMoveWindow(connection_->display(), window_, clientCorner.x, clientCorner.y);
+  placedByGravity_ = true;
+}
+
 void TopLevelWindow::Show() {
   Display* display = connection_->display();
-  // An answer to the frame request that has come by now places the window before it
-  // appears.
-  if (std::optional<FrameExtents> frame = ReadFrameExtents(*connection_, window_)) {
-    PlaceForFrame(*frame);
-  }
+  PlaceBeforeMapping();
   // The time the window appears at, as the window manager's focus rules want it: that of
   // the user's action that launched the program, where the launcher tells it.
   const std::optional<Time> launchedAt = StartupTime(connection_->startupId());

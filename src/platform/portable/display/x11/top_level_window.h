@@ -1,5 +1,6 @@
-// The program's top-level window on the X display. It is drawn from its first present on,
-// whatever the window manager says of its frame, and placed again once the frame is known.
+// The program's top-level window on the X display. It is placed for its frame before it is
+// mapped where the window manager tells the frame then, and otherwise has the window
+// manager centre the frame; it is drawn from its first present on.
 // It remembers the last image presented in it, so that the backend can draw again whatever
 // part of it the screen loses while the thread sleeps, when nothing else would.
 //
@@ -66,6 +67,9 @@ class TopLevelWindow final : public NativeWindow {
   // The window manager has told the frame after the window was mapped: the window is placed
   // for it, the first time only, so that it moves by itself at most once for a told frame.
   void LearnFrame(const FrameExtents& frame);
+  // Just before the map: the window is placed for the frame the window manager answers a
+  // frame request with or, where it tells none, has the window manager centre the frame.
+  void PlaceBeforeMapping();
   // Once the window is on the screen and the window manager has not told its frame yet:
   // the frame window, measured as soon as it holds the whole window, stands in for it.
   void MeasureUntoldFrame();
@@ -85,6 +89,9 @@ class TopLevelWindow final : public NativeWindow {
   bool shown_ = false;
   bool frameLearnt_ = false;
   bool frameMeasured_ = false;
+  // The window manager was asked to centre the frame (see PlaceBeforeMapping): the window
+  // is where it belongs and never moves by itself.
+  bool placedByGravity_ = false;
   // Where the window goes for a frame, and the frame it was last placed for.
   FramePlacement placement_;
   FrameExtents placedFor_{};

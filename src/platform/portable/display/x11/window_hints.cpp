@@ -108,14 +108,12 @@ void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
 }
 
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,
-                  std::optional<raster::PixelPoint> position) {
+                  std::optional<raster::PixelPoint> position, int gravity) {
   XSizeHints hints{};
   hints.flags = PMinSize | PMaxSize | PBaseSize | PWinGravity;
   hints.min_width = hints.max_width = hints.base_width = clientWidth;
   hints.min_height = hints.max_height = hints.base_height = clientHeight;
-  // With north-west gravity the position the window asks for is that of the frame's
-  // outer top-left corner.
-  hints.win_gravity = NorthWestGravity;
+  hints.win_gravity = gravity;
   if (position) {
     // USPosition: the window manager must not place the window by itself.
     hints.flags |= USPosition | PPosition;

@@ -17,10 +17,12 @@ namespace platform::display::x11 {
 void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
                       const std::string& caption, int clientWidth, int clientHeight);
 
-// WM_NORMAL_HINTS: the client area cannot be resized, and once the program has placed
-// the window, its position is where the outer top-left corner of the frame goes.
+// WM_NORMAL_HINTS: the client area cannot be resized, and once the program has placed the
+// window, its position says where the frame goes. With north-west gravity, the frame's
+// outer top-left corner goes there; with centre gravity, the frame is centred where the
+// client area alone would be centred at that position, whatever the frame's size.
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,
-                  std::optional<raster::PixelPoint> position);
+                  std::optional<raster::PixelPoint> position, int gravity = NorthWestGravity);
 
 // Whether the window's _NET_WM_STATE lists one of the states that take a window off its
 // own size and frame: full screen and maximised either way.
