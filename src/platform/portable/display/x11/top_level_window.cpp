@@ -191,10 +191,10 @@ void TopLevelWindow::Show() {
   XMapRaised(display, window_);
   shown_ = true;
   // What is drawn into a window before it is on the screen is lost, so the window waits
-  // for that, and for nothing else: not for the frame, which some window managers tell
-  // late or never. The first present follows at once, and the window is placed again
-  // when its frame becomes known (see Translate). Events that arrive meanwhile stay queued
-  // for the next poll.
+  // for that, and for nothing else: its place is settled already (PlaceBeforeMapping). The
+  // first present follows at once. Only a window manager that was slow to answer the
+  // frame request has the window placed again when its frame becomes known (see
+  // Translate). Events that arrive meanwhile stay queued for the next poll.
   const bool viewable =
       connection_->WaitUntil([display, this] { return IsShowing(display, window_); }, ShowTimeout);
   if (viewable) {
