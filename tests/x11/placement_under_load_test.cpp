@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int Launches = 20;
+constexpr std::size_t Launches = 20;
 constexpr int PlainLaunches = 3;
 // How long a launch is watched from the window's first viewable moment on, and how often
 // its place is read.
@@ -143,8 +143,42 @@ class UnderLoad : public testing::Test {
   DesktopProbe probe_{PrivateDesktop::DisplayName()};
 };
 
+// One launch of the program: the places it went through, and the centred one.
+struct Launch {
+  std::vector<Place> places;
+  Place centred;
+};
+
 TEST_F(UnderLoad, TheWindowAppearsWhereItStays) {
   CpuBurners burners;
+  const char* manager = ChosenWindowManager().name;
+
+  // The first launch comes before anything else has been shown on this desktop, as a
+  // person's first launch after the window manager started does; the plain client's
+  // launches come after it, so that they do not warm the window manager up for it.
+  std::vector<Launch> launches;
+  const auto launchProgram = [&] {
+    std::string why;
+    MappingWatch watch(PrivateDesktop::DisplayName());
+    RunningProgram program(probe_);
+    const std::optional<MappingWatch::Mapped> mapped =
+        watch.WaitForMapping(program.process().pid(), Patience, &why);
+    ASSERT_TRUE(mapped) << "launch " << launches.size() + 1 << ": " << why;
+    Launch launch;
+    launch.places = PlacesWhileViewable(display_, mapped->window);
+    ASSERT_FALSE(launch.places.empty())
+        << "launch " << launches.size() + 1 << ": the window never came on the screen";
+    const std::optional<ScreenRect> area = probe_.WorkArea();
+    const ScreenRect outer = probe_.OuterRect(mapped->window);
+    const Extents frame = probe_.FrameOf(mapped->window);
+    const ScreenRect work =
+        area ? *area : ScreenRect{0, 0, probe_.ScreenWidth(), probe_.ScreenHeight()};
+    launch.centred = {FloorHalf(2 * work.left + work.width - outer.width) + frame.left,
+                      FloorHalf(2 * work.top + work.height - outer.height) + frame.top};
+    launches.push_back(launch);
+    program.process().Stop();
+  };
+  ASSERT_NO_FATAL_FAILURE(launchProgram());
 
   // What the window manager shows of a plain client on its own, before its last place.
   std::set<Place> windowManagersOwn;
@@ -154,47 +188,32 @@ TEST_F(UnderLoad, TheWindowAppearsWhereItStays) {
     windowManagersOwn.insert(plain.begin(), plain.end() - 1);
   }
 
-  const char* manager = ChosenWindowManager().name;
+  while (launches.size() < Launches) ASSERT_NO_FATAL_FAILURE(launchProgram());
+
   const std::optional<std::string> ownPlace = KnownShortcoming("CentredPlace");
   if (ownPlace) {
     std::cout << manager << " is not asked for the centred place: " << *ownPlace
               << "; only that the window stays where it first appears is checked\n";
   }
   int moved = 0;
-  for (int launch = 1; launch <= Launches; ++launch) {
-    std::string why;
-    MappingWatch watch(PrivateDesktop::DisplayName());
-    RunningProgram program(probe_);
-    const std::optional<MappingWatch::Mapped> mapped =
-        watch.WaitForMapping(program.process().pid(), Patience, &why);
-    ASSERT_TRUE(mapped) << "launch " << launch << ": " << why;
-    const std::vector<Place> places = PlacesWhileViewable(display_, mapped->window);
-    ASSERT_FALSE(places.empty()) << "launch " << launch << ": the window never came on the screen";
-
-    const std::optional<ScreenRect> area = probe_.WorkArea();
-    const ScreenRect outer = probe_.OuterRect(mapped->window);
-    const Extents frame = probe_.FrameOf(mapped->window);
-    const ScreenRect work =
-        area ? *area : ScreenRect{0, 0, probe_.ScreenWidth(), probe_.ScreenHeight()};
-    const Place centred{FloorHalf(2 * work.left + work.width - outer.width) + frame.left,
-                        FloorHalf(2 * work.top + work.height - outer.height) + frame.top};
-
+  for (std::size_t number = 1; number <= launches.size(); ++number) {
+    const Launch& launch = launches[number - 1];
     std::vector<Place> ownFirst;
-    for (std::size_t i = 0; i + 1 < places.size(); ++i) {
-      if (!windowManagersOwn.count(places[i])) ownFirst.push_back(places[i]);
+    for (std::size_t i = 0; i + 1 < launch.places.size(); ++i) {
+      if (!windowManagersOwn.count(launch.places[i])) ownFirst.push_back(launch.places[i]);
     }
     if (!ownFirst.empty()) ++moved;
-    EXPECT_TRUE(ownFirst.empty())
-        << manager << ", launch " << launch << ": the window went through " << Describe(places)
-        << "; a plain client goes through no place but its last other than "
-        << Describe({windowManagersOwn.begin(), windowManagersOwn.end()});
+    EXPECT_TRUE(ownFirst.empty()) << manager << ", launch " << number
+                                  << ": the window went through " << Describe(launch.places)
+                                  << "; a plain client goes through no place but its last "
+                                  << "other than "
+                                  << Describe({windowManagersOwn.begin(), windowManagersOwn.end()});
     if (!ownPlace) {
-      EXPECT_NEAR(places.back().x, centred.x, 1) << manager << ", launch " << launch;
-      EXPECT_NEAR(places.back().y, centred.y, 1) << manager << ", launch " << launch;
+      EXPECT_NEAR(launch.places.back().x, launch.centred.x, 1) << manager << ", launch " << number;
+      EXPECT_NEAR(launch.places.back().y, launch.centred.y, 1) << manager << ", launch " << number;
     }
-    program.process().Stop();
   }
-  std::cout << manager << ": " << moved << " of " << Launches
+  std::cout << manager << ": " << moved << " of " << launches.size()
             << " launches under load went through a place of their own before their last\n";
 }
 
