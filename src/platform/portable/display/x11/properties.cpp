@@ -2,38 +2,44 @@
 
 namespace platform::display::x11 {
 
-std::vector<long> ReadLongs(Display* display, Window window, Atom property, Atom type) {
+namespace {
+
+// Hands the items of the property to `take` (as Xlib gives them: longs for 32-bit items,
+// bytes for 8-bit ones) if the window has it with this type and format; up to 1024 units
+// of 32 bits, enough for every property the backend reads.
+template <typename Take>
+void ReadItems(Display* display, Window window, Atom property, Atom type, int format, Take take) {
   Atom actualType = None;
   int actualFormat = 0;
   unsigned long count = 0;
   unsigned long bytesAfter = 0;
   unsigned char* data = nullptr;
-  // A long length large enough for every property the backend reads.
   const int status = XGetWindowProperty(display, window, property, 0, 1024, False, type,
                                         &actualType, &actualFormat, &count, &bytesAfter, &data);
-  std::vector<long> items;
-  if (status == Success && actualType == type && actualFormat == 32 && data) {
-    const auto* values = reinterpret_cast<const long*>(data);
-    items.assign(values, values + count);
+  if (status == Success && actualType == type && actualFormat == format && data) {
+    take(data, count);
   }
   if (data) XFree(data);
+}
+
+}  // namespace
+
+std::vector<long> ReadLongs(Display* display, Window window, Atom property, Atom type) {
+  std::vector<long> items;
+  ReadItems(display, window, property, type, 32,
+            [&](const unsigned char* data, unsigned long count) {
+              const auto* values = reinterpret_cast<const long*>(data);
+              items.assign(values, values + count);
+            });
   return items;
 }
 
 std::string ReadText(Display* display, Window window, Atom property, Atom type) {
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0;
-  unsigned long bytesAfter = 0;
-  unsigned char* data = nullptr;
-  // The length is in 32-bit units.
-  const int status = XGetWindowProperty(display, window, property, 0, 1024, False, type,
-                                        &actualType, &actualFormat, &count, &bytesAfter, &data);
   std::string text;
-  if (status == Success && actualType == type && actualFormat == 8 && data) {
-    text.assign(reinterpret_cast<const char*>(data), count);
-  }
-  if (data) XFree(data);
+  ReadItems(display, window, property, type, 8,
+            [&](const unsigned char* data, unsigned long count) {
+              text.assign(reinterpret_cast<const char*>(data), count);
+            });
   return text;
 }
 
