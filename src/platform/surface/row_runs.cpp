@@ -34,6 +34,8 @@ void RowRuns::Paint(int first, int end, std::uint32_t pixel) {
 bool RowResolver::Prepare(const DrawingList& list) {
   ops_.clear();
   resolved_ = false;
+  pieTop_ = std::numeric_limits<int>::max();
+  pieBottom_ = std::numeric_limits<int>::min();
   if (list.size() > RowRuns::MaxOperations) return false;
   for (const DrawingOp& op : list) {
     const raster::PixelRect box = raster::OrderedCorners(op.box);
@@ -49,6 +51,8 @@ bool RowResolver::Prepare(const DrawingList& list) {
         return false;
       }
       prepared.pieRows = raster::PieShapeRows(*shape);
+      pieTop_ = std::min(pieTop_, box.top);
+      pieBottom_ = std::max(pieBottom_, box.bottom);
     }
     ops_.push_back(std::move(prepared));
   }
@@ -56,6 +60,9 @@ bool RowResolver::Prepare(const DrawingList& list) {
 }
 
 int RowResolver::NextChange(int y) const {
+  // Rows among the pies' come one at a time (a row between two pies is taken for one of
+  // them: that costs its pieces, nothing more).
+  if (pieTop_ <= y && y < pieBottom_) return y + 1;
   int next = std::numeric_limits<int>::max();
   // Where y lies before an edge, the edge comes next; within it, the far edge.
   const auto edges = [&](int top, int bottom) {

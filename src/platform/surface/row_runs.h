@@ -75,6 +75,9 @@ class RowResolver {
   bool resolved_ = false;
   int lastY_ = 0;
   int sameUntil_ = 0;  // the rows lastY_ to sameUntil_ - 1 have lastY_'s pieces
+  // From the first row of any pie to the last of any, each row has pieces of its own.
+  int pieTop_ = 0;
+  int pieBottom_ = 0;
 };
 
 }  // namespace platform::surface
