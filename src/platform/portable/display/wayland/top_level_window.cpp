@@ -194,7 +194,7 @@ std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
     lastImageLifetime_ = image.Lifetime();
   }
   const raster::PixelArea changed = area.ClippedTo(clientWidth_, clientHeight_);
-  for (const raster::PixelRect& rect : changed.rects()) pending_.Add(rect);
+  pending_.AddApart(changed.rects());
   return CommitPending();
 }
 
@@ -224,6 +224,9 @@ std::int64_t TopLevelWindow::CommitPending() {
     pending_ = raster::PixelArea::Whole(clientWidth_, clientHeight_);
   }
 
+  // What changed since the buffer the compositor shows now: this present's rectangles.
+  const raster::PixelArea damage =
+      raster::DeviceAreaOf(pending_, scale_, clientWidth_, clientHeight_);
   std::int64_t bytes = 0;
   // Where the picture lives in a buffer, it was drawn there in place; it moves to a free
   // one only if it is still the one shown (a present with nothing drawn since the last).
@@ -232,9 +235,7 @@ std::int64_t TopLevelWindow::CommitPending() {
   if (imageBuffer_) {
     chosen = *imageBuffer_;
     ledger_.Fill(chosen, pending_);  // it lacks nothing but what was drawn into it
-    bytes =
-        movedBytes_ + raster::DeviceAreaOf(pending_, scale_, clientWidth_, clientHeight_).Pixels() *
-                          BytesPerPixel;
+    bytes = movedBytes_ + damage.Pixels() * BytesPerPixel;
   } else {
     const std::optional<int> free = FreeBuffer();
     if (!free) return 0;
@@ -255,9 +256,6 @@ std::int64_t TopLevelWindow::CommitPending() {
   } else {
     wl_surface_set_buffer_scale(surface_, scale_.numerator / scale_.denominator);
   }
-  // What changed since the buffer the compositor shows now: this present's rectangles.
-  const raster::PixelArea damage =
-      raster::DeviceAreaOf(pending_, scale_, clientWidth_, clientHeight_);
   if (connection_->compositorVersion() >= 4) {
     for (const raster::PixelRect& rect : damage.rects()) {
       wl_surface_damage_buffer(surface_, rect.left, rect.top, rect.right - rect.left,
