@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Measures the program: the benchmarks of drawing and presenting a frame, then the real
 # program run for 20 seconds on a private X server with a window manager, printing one
-# table from that one run: the CPU shares of the program, of its X server and of a bare
-# 1 ms sleep loop over the same seconds, the bytes sent to the server, memory, start-up
-# and tick cadence; then the same table of a run on Wayland, natively, under a private
-# headless sway (the compositor in the X server's place). Builds in build-bench/. Then the
+# table from that one run: the CPU shares of the program, of its X server, of a bare 1 ms
+# sleep loop, of the poll floor (a client that only waits on its connection to the same
+# server 1 ms at a time) and of the drawing floor (a minimal client presenting a tick's
+# rectangles with XShmPutImage at the program's pace, on an X server of its own, which is
+# measured too) over the same seconds, the bytes sent to the server, memory, start-up and
+# tick cadence; then the same table of a run on Wayland, natively, under a private
+# headless sway (the compositor in the X server's place, the drawing floor presenting
+# with wl_shm damage and commit under a second sway of its own). Builds in build-bench/. Then the
 # web page (built into build-web/) run for as long in a private headless Chromium, beside
 # the same browser showing a blank page that only sleeps 1 ms in a loop as the page's clock
 # sleeps, and that page putting a small strip on a canvas every 20 ms: the CPU of all of
@@ -24,12 +28,12 @@ build_tree bench
 # start_desktop VAR [Xvfb options...]: a private X server and openbox on it; the display
 # name goes into VAR and the server's process id into VAR_SERVER.
 SERVERS=()
-SWAY_FOLDER=
+SWAY_FOLDERS=()
 stop_desktops() {
-  local pid
+  local pid folder
   for pid in "${SERVERS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  if [ -n "$SWAY_FOLDER" ]; then rm -rf "$SWAY_FOLDER"; fi
+  for folder in "${SWAY_FOLDERS[@]}"; do rm -rf "$folder"; done
 }
 trap stop_desktops EXIT
 start_desktop() {
@@ -52,6 +56,7 @@ start_desktop() {
 
 start_desktop SHARED_DISPLAY
 start_desktop PLAIN_DISPLAY -extension MIT-SHM
+start_desktop FLOOR_DISPLAY
 
 echo "== drawing a frame, in memory =="
 "$BUILD/bench/frame_bench" --benchmark_repetitions=5 --benchmark_min_time=0.5 \
@@ -65,30 +70,39 @@ fi
 
 echo "== the program, run for $SECONDS_TO_RUN seconds =="
 DISPLAY=$SHARED_DISPLAY "$BUILD/bench/quorvantel-measure" --seconds "$SECONDS_TO_RUN" \
-  --server-pid "$SHARED_DISPLAY_SERVER" "$BUILD/bench/quorvantel-traced"
+  --server-pid "$SHARED_DISPLAY_SERVER" --poll-floor "$BUILD/bench/poll_floor" \
+  --drawing-floor "$BUILD/bench/x11_drawing_floor" --drawing-server-pid "$FLOOR_DISPLAY_SERVER" \
+  --drawing-env "DISPLAY=$FLOOR_DISPLAY" "$BUILD/bench/quorvantel-traced"
 
-# start_sway: sway 1.7 on its headless backend with the pixman renderer, at the X server's
-# screen size, in a runtime folder of its own that goes afterwards. sway refuses to run as
-# root, so as root it runs as nobody, who owns the folder; root's clients still connect.
-# Sets SWAY_FOLDER, SWAY_SOCKET and SWAY_PID.
+# start_sway VAR: sway 1.7 on its headless backend with the pixman renderer, at the X
+# server's screen size, in a runtime folder of its own that goes afterwards. sway refuses
+# to run as root, so as root it runs as nobody, who owns the folder; root's clients still
+# connect. Sets VAR_FOLDER, VAR_SOCKET and VAR_PID.
 start_sway() {
-  SWAY_FOLDER=$(mktemp -d /tmp/quorvantel-bench-sway-XXXXXX)
-  echo "output HEADLESS-1 mode 1280x1024 position 0 0 scale 1" >"$SWAY_FOLDER/config"
+  local var=$1 folder socket pid
+  folder=$(mktemp -d /tmp/quorvantel-bench-sway-XXXXXX)
+  SWAY_FOLDERS+=("$folder")
+  echo "output HEADLESS-1 mode 1280x1024 position 0 0 scale 1" >"$folder/config"
   local as=()
   if [ "$(id -u)" -eq 0 ]; then
-    chown nobody:nogroup "$SWAY_FOLDER"
+    chown nobody:nogroup "$folder"
     as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   fi
-  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SWAYSOCK HOME="$SWAY_FOLDER" \
-    XDG_RUNTIME_DIR="$SWAY_FOLDER" XDG_CONFIG_HOME="$SWAY_FOLDER" WLR_BACKENDS=headless \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SWAYSOCK HOME="$folder" \
+    XDG_RUNTIME_DIR="$folder" XDG_CONFIG_HOME="$folder" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    "${as[@]}" sway --config "$SWAY_FOLDER/config" >/dev/null 2>&1 &
-  SWAY_PID=$!
-  SERVERS+=("$SWAY_PID")
+    "${as[@]}" sway --config "$folder/config" >/dev/null 2>&1 &
+  pid=$!
+  SERVERS+=("$pid")
   local tries
   for tries in $(seq 100); do
-    SWAY_SOCKET=$(cd "$SWAY_FOLDER" && find . -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n')
-    [ -n "$SWAY_SOCKET" ] && return 0
+    socket=$(cd "$folder" && find . -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n')
+    if [ -n "$socket" ]; then
+      printf -v "${var}_FOLDER" '%s' "$folder"
+      printf -v "${var}_SOCKET" '%s' "$socket"
+      printf -v "${var}_PID" '%s' "$pid"
+      return 0
+    fi
     sleep 0.1
   done
   echo "sway did not start" >&2
@@ -96,10 +110,13 @@ start_sway() {
 }
 
 echo "== the program on Wayland under sway (headless), run for $SECONDS_TO_RUN seconds =="
-start_sway
+start_sway SWAY
+start_sway FLOOR_SWAY
 env -u DISPLAY XDG_RUNTIME_DIR="$SWAY_FOLDER" WAYLAND_DISPLAY="$SWAY_SOCKET" \
   "$BUILD/bench/quorvantel-measure" --seconds "$SECONDS_TO_RUN" --server-pid "$SWAY_PID" \
-  "$BUILD/bench/quorvantel-traced"
+  --poll-floor "$BUILD/bench/poll_floor" --drawing-floor "$BUILD/bench/wayland_drawing_floor" \
+  --drawing-server-pid "$FLOOR_SWAY_PID" --drawing-env "XDG_RUNTIME_DIR=$FLOOR_SWAY_FOLDER" \
+  --drawing-env "WAYLAND_DISPLAY=$FLOOR_SWAY_SOCKET" "$BUILD/bench/quorvantel-traced"
 
 echo "== the web page in headless Chromium, run for $SECONDS_TO_RUN seconds =="
 "$ROOT/scripts/build-web.sh" >/dev/null

@@ -1,18 +1,27 @@
-// quorvantel-measure [--seconds N] [--server-pid PID] TRACED_PROGRAM
+// quorvantel-measure [--seconds N] [--server-pid PID] [--poll-floor PROGRAM]
+//                    [--drawing-floor PROGRAM --drawing-server-pid PID
+//                     [--drawing-env NAME=VALUE]...] TRACED_PROGRAM
 // Runs the traced program on $WAYLAND_DISPLAY when it is set, else on $DISPLAY, for N
 // seconds (20 by default), closes it with Escape as a person would, and prints one table
 // of what the run cost the machine and how steady its pace was, each figure beside its
-// goal. Over the same seconds it measures a bare loop that only sleeps 1 ms, the floor of a
-// program that polls, and the display server (the process PID: the X server or the
-// compositor), so that the program's cost reads against both.
+// goal. Over the same seconds it measures a bare loop that only sleeps 1 ms, the display
+// server (the process PID: the X server or the compositor) and the floors it is given:
+// the poll floor, started beside the program on the same display, which only polls the
+// connection every 1 ms; and the drawing floor, started on a display of its own (the
+// environment changed by --drawing-env) whose server is the process given, which presents
+// a tick's rectangles at the program's pace. So the program's cost reads against what any
+// program pays that polls its display, and with its server against what the display costs
+// anyway for the same changes.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -41,13 +50,33 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments) {
+// Starts the program with this process's environment, where `changed` (NAME=VALUE each)
+// replaces or adds variables.
+pid_t Spawn(const std::vector<std::string>& arguments,
+            const std::vector<std::string>& changed = {}) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const bool replaced = std::any_of(changed.begin(), changed.end(), [&](const std::string& c) {
+      const std::size_t equals = c.find('=');
+      return entry.compare(0, equals + 1, c, 0, equals + 1) == 0;
+    });
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& c : changed) envp.push_back(const_cast<char*>(c.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
   return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 // Waits up to the timeout for the child to end; its status and resource use on success.
@@ -81,15 +110,28 @@ std::optional<std::int64_t> CpuNs(pid_t pid) {
 }
 
 // The CPU time of the measured processes at one moment.
+struct Measured {
+  pid_t program = 0;
+  pid_t server = 0;
+  pid_t loop = 0;
+  pid_t pollFloor = 0;
+  pid_t drawingFloor = 0;
+  pid_t drawingServer = 0;
+};
+
 struct CpuSample {
   std::int64_t atNs = 0;
   std::optional<std::int64_t> program;
   std::optional<std::int64_t> server;
   std::optional<std::int64_t> loop;
+  std::optional<std::int64_t> pollFloor;
+  std::optional<std::int64_t> drawingFloor;
+  std::optional<std::int64_t> drawingServer;
 };
 
-CpuSample SampleCpu(pid_t program, pid_t server, pid_t loop) {
-  return CpuSample{MonotonicNs(), CpuNs(program), CpuNs(server), CpuNs(loop)};
+CpuSample SampleCpu(const Measured& m) {
+  return CpuSample{MonotonicNs(),      CpuNs(m.program),      CpuNs(m.server),       CpuNs(m.loop),
+                   CpuNs(m.pollFloor), CpuNs(m.drawingFloor), CpuNs(m.drawingServer)};
 }
 
 // Shares of one core over the measured seconds; negative when a process could not be read.
@@ -98,6 +140,9 @@ struct CpuShares {
   double program = -1;
   double server = -1;
   double loop = -1;
+  double pollFloor = -1;
+  double drawingFloor = -1;
+  double drawingServer = -1;
 };
 
 CpuShares Shares(const CpuSample& from, const CpuSample& to) {
@@ -111,6 +156,9 @@ CpuShares Shares(const CpuSample& from, const CpuSample& to) {
   shares.program = share(from.program, to.program);
   shares.server = share(from.server, to.server);
   shares.loop = share(from.loop, to.loop);
+  shares.pollFloor = share(from.pollFloor, to.pollFloor);
+  shares.drawingFloor = share(from.drawingFloor, to.drawingFloor);
+  shares.drawingServer = share(from.drawingServer, to.drawingServer);
   return shares;
 }
 
@@ -126,6 +174,18 @@ std::string Ratio(double share, double floor) {
   char text[48];
   std::snprintf(text, sizeof text, " (%.2f times the loop)", share / floor);
   return text;
+}
+
+// "1.23 times": the ratio alone, for the rows that compare with a floor.
+std::string Times(double share, double floor) {
+  if (share < 0 || floor <= 0) return "unknown";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f times", share / floor);
+  return text;
+}
+
+double Sum(double a, double b) {
+  return a < 0 || b < 0 ? -1 : a + b;
 }
 
 std::string List(const std::vector<double>& values) {
@@ -149,7 +209,8 @@ void PrintTable(const RunStatistics& stats, const CpuShares& cpu, double megabyt
   double cycleSum = 0;
   for (double c : stats.cycleMs) cycleSum += c;
   const double meanCycle = stats.cycleMs.empty() ? 0 : cycleSum / stats.cycleMs.size();
-  const double together = cpu.program < 0 || cpu.server < 0 ? -1 : cpu.program + cpu.server;
+  const double together = Sum(cpu.program, cpu.server);
+  const double drawingTogether = Sum(cpu.drawingFloor, cpu.drawingServer);
   std::printf("| figure (%.1f s run; CPU and bytes over the same %.1f s) | measured | goal |\n",
               wallS, cpu.seconds);
   std::printf("|---|---|---|\n");
@@ -161,6 +222,30 @@ void PrintTable(const RunStatistics& stats, const CpuShares& cpu, double megabyt
               Ratio(cpu.server, cpu.loop).c_str());
   std::printf("| the program and its %s together | %s%s | at most 2 times the loop |\n",
               names.server, Percent(together).c_str(), Ratio(together, cpu.loop).c_str());
+  if (cpu.pollFloor >= 0) {
+    std::printf(
+        "| the poll floor: a loop that waits 1 ms at a time on a connection to the %s "
+        "| %s%s | |\n",
+        names.server, Percent(cpu.pollFloor).c_str(), Ratio(cpu.pollFloor, cpu.loop).c_str());
+    std::printf("| the program against the poll floor | %s | at most 1.2 times the floor |\n",
+                Times(cpu.program, cpu.pollFloor).c_str());
+  }
+  if (cpu.drawingFloor >= 0) {
+    std::printf(
+        "| the drawing floor: a minimal client presenting a tick's rectangles at the "
+        "program's pace, on its own %s | %s | |\n",
+        names.server, Percent(cpu.drawingFloor).c_str());
+    std::printf("| the drawing floor's %s | %s | |\n", names.server,
+                Percent(cpu.drawingServer).c_str());
+    std::printf("| the drawing floor and its %s together | %s | |\n", names.server,
+                Percent(drawingTogether).c_str());
+    std::printf("| the program against the drawing floor | %s | |\n",
+                Times(cpu.program, cpu.drawingFloor).c_str());
+    std::printf(
+        "| the program and its %s against the drawing floor and its %s | %s | at most "
+        "1.2 times the floor |\n",
+        names.server, names.server, Times(together, drawingTogether).c_str());
+  }
   std::printf("| bytes %s | %.2f MB/s | at most 5 MB/s |\n", names.bytes, megabytesPerSecond);
   std::printf("| peak resident memory | %.1f MB | at most 8 MB |\n", peakRssKb / 1024.0);
   std::printf(
@@ -186,22 +271,37 @@ void PrintTable(const RunStatistics& stats, const CpuShares& cpu, double megabyt
 
 int main(int argc, char** argv) {
   int seconds = 20;
-  pid_t server = 0;
+  Measured measured;
+  std::string pollFloor;
+  std::string drawingFloor;
+  std::vector<std::string> drawingEnvironment;
   int next = 1;
+  bool understood = true;
   for (; next + 1 < argc && argv[next][0] == '-'; next += 2) {
     const std::string option = argv[next];
+    const char* value = argv[next + 1];
     if (option == "--seconds") {
-      seconds = std::atoi(argv[next + 1]);
+      seconds = std::atoi(value);
     } else if (option == "--server-pid") {
-      server = static_cast<pid_t>(std::atoi(argv[next + 1]));
+      measured.server = static_cast<pid_t>(std::atoi(value));
+    } else if (option == "--poll-floor") {
+      pollFloor = value;
+    } else if (option == "--drawing-floor") {
+      drawingFloor = value;
+    } else if (option == "--drawing-server-pid") {
+      measured.drawingServer = static_cast<pid_t>(std::atoi(value));
+    } else if (option == "--drawing-env" && std::strchr(value, '=')) {
+      drawingEnvironment.emplace_back(value);
     } else {
+      understood = false;
       break;
     }
   }
-  if (argc != next + 1 || argv[next][0] == '-' || seconds < 5) {
+  if (!understood || argc != next + 1 || argv[next][0] == '-' || seconds < 5) {
     std::fprintf(stderr,
                  "usage: quorvantel-measure [--seconds N (5 or more)] [--server-pid PID] "
-                 "TRACED_PROGRAM\n");
+                 "[--poll-floor PROGRAM] [--drawing-floor PROGRAM --drawing-server-pid PID "
+                 "[--drawing-env NAME=VALUE]...] TRACED_PROGRAM\n");
     return 2;
   }
   char tracePath[] = "/tmp/quorvantel-trace-XXXXXX";
@@ -215,16 +315,31 @@ int main(int argc, char** argv) {
     unlink(tracePath);
     return Fail(std::string("cannot start ") + argv[next]);
   }
-  const pid_t loop = StartSleepLoop();
+  measured.program = program;
+  measured.loop = StartSleepLoop();
+  if (!pollFloor.empty()) measured.pollFloor = Spawn({pollFloor});
+  if (!drawingFloor.empty()) measured.drawingFloor = Spawn({drawingFloor}, drawingEnvironment);
+  const auto stopFloors = [&] {
+    Stop(measured.loop);
+    Stop(measured.pollFloor);
+    Stop(measured.drawingFloor);
+  };
   int status = 0;
   rusage usage{};
   bool ended = WaitForEnd(program, WarmUp, &status, &usage);
-  const CpuSample first = SampleCpu(program, server, loop);
+  const CpuSample first = SampleCpu(measured);
   if (!ended) ended = WaitForEnd(program, std::chrono::seconds(seconds) - WarmUp, &status, &usage);
-  const CpuSample last = SampleCpu(program, server, loop);
-  if (loop > 0) {
-    kill(loop, SIGKILL);
-    waitpid(loop, nullptr, 0);
+  const CpuSample last = SampleCpu(measured);
+  // A floor that ended early (it could not connect, say) measured nothing.
+  const auto running = [](pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; };
+  const bool floorsRan = (pollFloor.empty() || running(measured.pollFloor)) &&
+                         (drawingFloor.empty() || running(measured.drawingFloor));
+  stopFloors();
+  if (!floorsRan) {
+    unlink(tracePath);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    return Fail("a floor did not run to the end of the measured seconds");
   }
   if (ended) {
     unlink(tracePath);

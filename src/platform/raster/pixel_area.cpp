@@ -70,6 +70,18 @@ void PixelArea::Add(const PixelRect& rect) {
   MergeIn(rect);
 }
 
+void PixelArea::AddApart(const std::vector<PixelRect>& rects) {
+  // Into an empty area, rectangles that overlap none of the others are kept as they are
+  // while there is room for them all.
+  if (rects_.empty() && rects.size() <= MostRectangles) {
+    for (const PixelRect& rect : rects) {
+      if (!IsEmpty(rect)) rects_.push_back(rect);
+    }
+    return;
+  }
+  for (const PixelRect& rect : rects) Add(rect);
+}
+
 void PixelArea::MergeIn(const PixelRect& rect) {
   // Into the rectangle that grows least by it; the result takes in whatever it overlaps.
   std::size_t best = 0;

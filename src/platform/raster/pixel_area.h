@@ -26,6 +26,9 @@ class PixelArea {
 
   // Adds the rectangle; an empty one adds nothing.
   void Add(const PixelRect& rect);
+  // Adds rectangles that do not overlap one another: the same as adding each in turn,
+  // without comparing each with all the others when the area is empty.
+  void AddApart(const std::vector<PixelRect>& rects);
   void Clear() { rects_.clear(); }
   bool empty() const { return rects_.empty(); }
   // Not overlapping one another, none of them empty.

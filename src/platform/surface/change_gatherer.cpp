@@ -41,6 +41,18 @@ void ChangeGatherer::Written(int y, int first, int end) {
   }
 }
 
+void ChangeGatherer::WrittenAgain(int y) {
+  // The rectangles that the row before joined or made are those that end with it, since
+  // rows come in order; each holds columns of that row and lies more than ColumnGap from
+  // the others, so the same columns in the next row join it alone and take it one row
+  // further down.
+  for (raster::PixelRect& rect : bandRects_) {
+    if (rect.bottom == y) rect.bottom = y + 1;
+  }
+  lookRow_ = y;
+  lookFrom_ = 0;
+}
+
 void ChangeGatherer::FinishBand() {
   std::vector<raster::PixelRect>& band = bandRects_;
   // A rectangle with the columns of one just above it, that reaches down to it, goes on.
@@ -63,7 +75,7 @@ void ChangeGatherer::FinishBand() {
 void ChangeGatherer::MoveInto(raster::PixelArea& area) {
   FinishBand();
   gathered_.insert(gathered_.end(), above_.begin(), above_.end());
-  for (const raster::PixelRect& rect : gathered_) area.Add(rect);
+  area.AddApart(gathered_);
   above_.clear();
   gathered_.clear();
   band_ = -1;

@@ -23,6 +23,12 @@ class ChangeGatherer {
 
   // Columns first..end-1 of row y were written. Rows come in order, top to bottom.
   void Written(int y, int first, int end);
+  // Whether row y lies in the band of the row written last.
+  bool ContinuesBand(int y) const { return y / BandRows == band_; }
+  // Row y was written in just the columns of the row written last, y - 1, which lies in
+  // the same band: the same as telling each of them again, at the cost of a look along
+  // the band's rectangles.
+  void WrittenAgain(int y);
   // Adds the rectangles gathered so far to the area, and starts afresh.
   void MoveInto(raster::PixelArea& area);
 

@@ -11,15 +11,21 @@ void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
   // same as the one before.
   if (drawing.painted != drawing.pending) {
     beforeWriting();
-    std::optional<ResolvedRows> rows = ResolvedRows::Of(drawing.pending, image.width, image.height);
-    if (rows && drawing.paintedRows) {
-      PaintChanges(image, *drawing.paintedRows, *rows, drawing.unshown);
+    const bool resolved = drawing.nextRows.Resolve(drawing.pending, image.width, image.height);
+    if (resolved && drawing.paintedRowsKnown) {
+      PaintChanges(image, drawing.paintedRows, drawing.nextRows, drawing.unshown);
     } else {
       PaintDrawingList(image, drawing.pending);
       drawing.unshown.Add(raster::PixelRect{0, 0, image.width, image.height});
     }
-    drawing.paintedRows = std::move(rows);
-    drawing.painted = std::move(drawing.pending);
+    // The rows and the list change places with those before, so that each keeps its room.
+    std::swap(drawing.paintedRows, drawing.nextRows);
+    drawing.paintedRowsKnown = resolved;
+    if (drawing.painted) {
+      std::swap(*drawing.painted, drawing.pending);
+    } else {
+      drawing.painted = std::move(drawing.pending);
+    }
   }
   drawing.pending.clear();
 }

@@ -16,7 +16,9 @@ namespace platform::surface {
 struct CollectedDrawing {
   DrawingList pending;
   std::optional<DrawingList> painted;
-  std::optional<ResolvedRows> paintedRows;  // what `painted` left, row by row, if known
+  ResolvedRows paintedRows;  // what `painted` left, row by row, if paintedRowsKnown
+  bool paintedRowsKnown = false;
+  ResolvedRows nextRows;  // the room the next frame's rows are resolved into
   // The pixels painted since the image last went to the screen: what the next present
   // has to send.
   raster::PixelArea unshown;

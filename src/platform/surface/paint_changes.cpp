@@ -7,10 +7,11 @@
 namespace platform::surface {
 namespace {
 
-// Writes the runs of `after` except where `before` left the same value, and tells the
-// gatherer what it wrote.
+// Writes the runs of `after` except where `before` left the same value, tells the
+// gatherer what it wrote, and keeps it in `written`.
 void PaintRowChanges(std::uint32_t* row, int y, std::span<const Run> before,
-                     std::span<const Run> after, ChangeGatherer& gatherer) {
+                     std::span<const Run> after, ChangeGatherer& gatherer,
+                     std::vector<Run>& written) {
   auto old = before.begin();
   for (const Run& run : after) {
     int x = run.first;
@@ -29,38 +30,65 @@ void PaintRowChanges(std::uint32_t* row, int y, std::span<const Run> before,
       if (!same) {
         std::fill(row + x, row + segmentEnd, run.pixel);
         gatherer.Written(y, x, segmentEnd);
+        written.push_back({x, segmentEnd, run.pixel});
       }
       x = segmentEnd;
     }
   }
 }
 
+// Writes into row y what was written into the row above, whose runs before and after it
+// has; the gatherer hears of the same columns.
+void RepeatRowChanges(std::uint32_t* row, int y, const std::vector<Run>& written,
+                      ChangeGatherer& gatherer) {
+  if (written.empty()) return;
+  for (const Run& segment : written)
+    std::fill(row + segment.first, row + segment.end, segment.pixel);
+  if (gatherer.ContinuesBand(y)) {
+    gatherer.WrittenAgain(y);
+  } else {
+    for (const Run& segment : written) gatherer.Written(y, segment.first, segment.end);
+  }
+}
+
 }  // namespace
 
-std::optional<ResolvedRows> ResolvedRows::Of(const DrawingList& list, int width, int height) {
-  std::optional<RowResolver> resolver = RowResolver::For(list);
-  if (!resolver) return std::nullopt;
-  ResolvedRows rows;
-  rows.rowStart_.reserve(static_cast<std::size_t>(height) + 1);
-  // A frame's rows hold a handful of runs each; room for that spares regrowing per frame.
-  rows.runs_.reserve(static_cast<std::size_t>(height) * 8);
+bool ResolvedRows::Resolve(const DrawingList& list, int width, int height) {
+  // Kept from frame to frame, so that its table keeps its room.
+  static RowResolver resolver;
+  runs_.clear();
+  rows_.clear();
+  if (!resolver.Prepare(list)) return false;
+  rows_.reserve(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    rows.rowStart_.push_back(rows.runs_.size());
-    const RowRuns& runs = resolver->Row(y, width);
-    rows.runs_.insert(rows.runs_.end(), runs.begin(), runs.end());
+    bool same = false;
+    const RowRuns& runs = resolver.Row(y, width, &same);
+    if (same && y > 0) {
+      rows_.push_back(rows_.back());
+      continue;
+    }
+    rows_.push_back({static_cast<std::uint32_t>(runs_.size()),
+                     static_cast<std::uint32_t>(runs.end() - runs.begin())});
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
   }
-  rows.rowStart_.push_back(rows.runs_.size());
-  return rows;
+  return true;
 }
 
 void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after,
                   raster::PixelArea& changed) {
-  // Kept from frame to frame, so that its lists keep their room and a frame allocates
-  // nothing for them; each frame leaves it empty.
+  // Kept from frame to frame, so that their lists keep their room and a frame allocates
+  // nothing for them; each frame leaves the gatherer empty.
   static ChangeGatherer gatherer;
+  static std::vector<Run> written;  // what the last row resolved anew had written
+  written.clear();
   const int height = std::min({image.height, before.height(), after.height()});
   for (int y = 0; y < height; ++y) {
-    PaintRowChanges(image.Row(y), y, before.Row(y), after.Row(y), gatherer);
+    if (before.SameAsAbove(y) && after.SameAsAbove(y)) {
+      RepeatRowChanges(image.Row(y), y, written, gatherer);
+      continue;
+    }
+    written.clear();
+    PaintRowChanges(image.Row(y), y, before.Row(y), after.Row(y), gatherer, written);
   }
   gatherer.MoveInto(changed);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -16,25 +16,41 @@
 namespace platform::surface {
 
 // What a drawing list leaves in every row of an image, kept with the frame it describes so
-// that the next frame is compared with it without resolving this one again.
+// that the next frame is compared with it without resolving this one again. A row found
+// to hold the runs of the row above shares them, and says so.
 class ResolvedRows {
  public:
-  // None when the list cannot be resolved row by row (see RowResolver).
-  static std::optional<ResolvedRows> Of(const DrawingList& list, int width, int height);
-  int height() const { return static_cast<int>(rowStart_.size()) - 1; }
+  // Resolves the list into these rows, keeping their room from frame to frame. False when
+  // the list cannot be resolved row by row (see RowResolver); the rows then hold nothing.
+  bool Resolve(const DrawingList& list, int width, int height);
+  int height() const { return static_cast<int>(rows_.size()); }
   std::span<const Run> Row(int y) const {
-    return {runs_.data() + rowStart_[static_cast<std::size_t>(y)],
-            runs_.data() + rowStart_[static_cast<std::size_t>(y) + 1]};
+    const Range& row = rows_[static_cast<std::size_t>(y)];
+    return {runs_.data() + row.first, row.count};
+  }
+  // Whether row y was resolved as the very runs of row y - 1. Rows that are alike
+  // without having been found so may say no.
+  bool SameAsAbove(int y) const {
+    if (y <= 0) return false;
+    const Range& row = rows_[static_cast<std::size_t>(y)];
+    const Range& above = rows_[static_cast<std::size_t>(y) - 1];
+    // A row of no runs begins where the next row's runs do.
+    return row.first == above.first && row.count == above.count;
   }
 
  private:
+  struct Range {
+    std::uint32_t first;  // where the row's runs begin in runs_
+    std::uint32_t count;
+  };
   std::vector<Run> runs_;
-  std::vector<std::size_t> rowStart_;  // where each row's runs begin, and the end
+  std::vector<Range> rows_;
 };
 
 // The image holds what `before` left. Afterwards it holds what painting `after`'s list
 // over it would have left; only the pixels that change are written, and `changed` gains
-// an area that holds every one of them, in a few rectangles.
+// an area that holds every one of them, in a few rectangles. A row that holds the runs of
+// the row above in both costs only the writing of the pixels it changes.
 void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after,
                   raster::PixelArea& changed);
 

@@ -1,6 +1,7 @@
 #include "platform/surface/row_runs.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/raster/box_corners.h"
@@ -30,9 +31,12 @@ void RowRuns::Paint(int first, int end, std::uint32_t pixel) {
   count_ += n - (j - i);
 }
 
-std::optional<RowResolver> RowResolver::For(const DrawingList& list) {
-  if (list.size() > RowRuns::MaxOperations) return std::nullopt;
-  RowResolver resolver;
+bool RowResolver::Prepare(const DrawingList& list) {
+  ops_.clear();
+  resolved_ = false;
+  pieTop_ = std::numeric_limits<int>::max();
+  pieBottom_ = std::numeric_limits<int>::min();
+  if (list.size() > RowRuns::MaxOperations) return false;
   for (const DrawingOp& op : list) {
     const raster::PixelRect box = raster::OrderedCorners(op.box);
     Prepared prepared{&op, box, {}, nullptr};
@@ -41,14 +45,51 @@ std::optional<RowResolver> RowResolver::For(const DrawingList& list) {
           box, op.penWidth, op.kind == DrawingOp::Kind::Clear || op.outline == op.fill);
     }
     if (op.kind == DrawingOp::Kind::Pie && box.left != box.right && box.top != box.bottom) {
-      if (op.outline != op.fill) return std::nullopt;
       const auto shape = raster::KeptShapeOf(box, op.radialStart, op.radialEnd);
-      if (!shape) return std::nullopt;
+      if (op.outline != op.fill || !shape) {
+        ops_.clear();
+        return false;
+      }
       prepared.pieRows = raster::PieShapeRows(*shape);
+      pieTop_ = std::min(pieTop_, box.top);
+      pieBottom_ = std::max(pieBottom_, box.bottom);
     }
-    resolver.ops_.push_back(std::move(prepared));
+    ops_.push_back(std::move(prepared));
   }
-  return resolver;
+  return true;
+}
+
+int RowResolver::NextChange(int y) const {
+  // Rows among the pies' come one at a time (a row between two pies is taken for one of
+  // them: that costs its pieces, nothing more).
+  if (pieTop_ <= y && y < pieBottom_) return y + 1;
+  int next = std::numeric_limits<int>::max();
+  // Where y lies before an edge, the edge comes next; within it, the far edge.
+  const auto edges = [&](int top, int bottom) {
+    if (y < top) {
+      next = std::min(next, top);
+    } else if (y < bottom) {
+      next = std::min(next, bottom);
+    }
+  };
+  for (const Prepared& p : ops_) {
+    switch (p.op->kind) {
+      case DrawingOp::Kind::Clear:
+      case DrawingOp::Kind::Box:
+        for (const raster::BoxPart& part : p.parts) edges(part.rect.top, part.rect.bottom);
+        break;
+      case DrawingOp::Kind::Pie:
+        if (!p.pieRows) break;
+        // Within a pie, each row has spans of its own.
+        if (y < p.box.top) {
+          next = std::min(next, p.box.top);
+        } else if (y < p.box.bottom) {
+          next = std::min(next, y + 1);
+        }
+        break;
+    }
+  }
+  return next;
 }
 
 bool RowResolver::Pieces::operator==(const Pieces& other) const {
@@ -58,7 +99,13 @@ bool RowResolver::Pieces::operator==(const Pieces& other) const {
          });
 }
 
-const RowRuns& RowResolver::Row(int y, int width) {
+const RowRuns& RowResolver::Row(int y, int width, bool* same) {
+  if (resolved_ && lastY_ <= y && y < sameUntil_) {
+    *same = true;
+    return runs_;
+  }
+  lastY_ = y;
+  sameUntil_ = NextChange(y);
   Pieces pieces;
   const auto add = [&](std::int64_t first, std::int64_t end, std::uint32_t pixel) {
     pieces.piece[pieces.count++] = {static_cast<int>(std::max<std::int64_t>(first, 0)),
@@ -83,12 +130,15 @@ const RowRuns& RowResolver::Row(int y, int width) {
         break;
     }
   }
-  if (resolved_ && pieces == lastPieces_) return runs_;
+  *same = resolved_ && pieces == lastPieces_;
+  if (*same) return runs_;
   runs_.Clear();
   for (int i = 0; i < pieces.count; ++i) {
     runs_.Paint(pieces.piece[i].first, pieces.piece[i].end, pieces.piece[i].pixel);
   }
-  lastPieces_ = pieces;
+  // Only the pieces in use: the rest of the table is never read.
+  lastPieces_.count = pieces.count;
+  std::copy(pieces.piece, pieces.piece + pieces.count, lastPieces_.piece);
   resolved_ = true;
   return runs_;
 }

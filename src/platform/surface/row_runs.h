@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/raster/box_parts.h"
@@ -40,15 +39,18 @@ class RowRuns {
 };
 
 // A drawing list made ready to be resolved row by row: each pie holds the spans of its
-// shape. None if an operation's rows cannot be listed that way (a pie with an outline, or
-// one too big to keep).
+// shape. One resolver serves frame after frame, keeping its room.
 class RowResolver {
  public:
-  static std::optional<RowResolver> For(const DrawingList& list);
+  // False if an operation's rows cannot be listed that way (a pie with an outline, or one
+  // too big to keep); the resolver then resolves nothing until it is prepared again.
+  bool Prepare(const DrawingList& list);
   // What the list leaves in row y of an image `width` pixels wide; valid until the next
-  // call. Rows are asked for in order, and a row whose pieces are those of the row before
-  // (as in most rows of a frame) costs no painting.
-  const RowRuns& Row(int y, int width);
+  // call. Rows are asked for in order, top to bottom, after Prepare. *same says whether
+  // the runs are those of the row asked for before: a row whose pieces are that row's
+  // (as in most rows of a frame) costs no painting, and one that no operation's edge
+  // reaches costs not even the look at its pieces.
+  const RowRuns& Row(int y, int width, bool* same);
 
  private:
   // What one row asks for, in order: at most three pieces for each operation.
@@ -64,10 +66,18 @@ class RowResolver {
     raster::BoxParts parts;  // of a clear or a box
     std::shared_ptr<const raster::PieShapeRowSpans> pieRows;
   };
+  // The first row after y at which an operation's pieces may differ from those of y.
+  int NextChange(int y) const;
+
   std::vector<Prepared> ops_;
   Pieces lastPieces_;
   RowRuns runs_;
   bool resolved_ = false;
+  int lastY_ = 0;
+  int sameUntil_ = 0;  // the rows lastY_ to sameUntil_ - 1 have lastY_'s pieces
+  // From the first row of any pie to the last of any, each row has pieces of its own.
+  int pieTop_ = 0;
+  int pieBottom_ = 0;
 };
 
 }  // namespace platform::surface

@@ -25,12 +25,12 @@ raster::PixelArea BufferLedger::Fill(int buffer, const raster::PixelArea& change
   Entry& filled = buffers_[static_cast<std::size_t>(buffer)];
   raster::PixelArea written = std::move(filled.lacks);
   filled.lacks.Clear();
-  for (const raster::PixelRect& rect : changed.rects()) written.Add(rect);
+  // An area's rectangles never overlap one another.
+  written.AddApart(changed.rects());
   filled.held = true;
   for (int i = 0; i < count(); ++i) {
     if (i == buffer) continue;
-    raster::PixelArea& lacks = buffers_[static_cast<std::size_t>(i)].lacks;
-    for (const raster::PixelRect& rect : changed.rects()) lacks.Add(rect);
+    buffers_[static_cast<std::size_t>(i)].lacks.AddApart(changed.rects());
   }
   return written;
 }

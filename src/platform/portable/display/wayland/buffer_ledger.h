@@ -34,6 +34,8 @@ class BufferLedger {
   raster::PixelArea Fill(int buffer, const raster::PixelArea& changed);
   // The compositor has let go of the buffer.
   void Release(int buffer);
+  // Buffer `buffer` has been given what it lacked, and holds the whole picture.
+  void CaughtUp(int buffer) { buffers_[static_cast<std::size_t>(buffer)].lacks.Clear(); }
   bool Held(int buffer) const { return buffers_[static_cast<std::size_t>(buffer)].held; }
   const raster::PixelArea& Lacks(int buffer) const {
     return buffers_[static_cast<std::size_t>(buffer)].lacks;

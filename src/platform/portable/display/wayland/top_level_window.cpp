@@ -68,7 +68,7 @@ TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, int clien
       clientWidth_(clientWidth),
       clientHeight_(clientHeight),
       ledger_(clientWidth, clientHeight),
-      conversion_(raster::PixelFormat{}, ShmBuffer::Format()) {}
+      conversion_(ShmBuffer::Format(), ShmBuffer::Format()) {}
 
 bool TopLevelWindow::MakeShellSurface(const std::string& caption) {
   Connection& display = *connection_;
@@ -129,6 +129,8 @@ bool TopLevelWindow::MakeDecoratedSurface(const std::string& caption) {
 }
 
 TopLevelWindow::~TopLevelWindow() {
+  // An image that outlives the window keeps its picture in memory of its own.
+  LeaveBuffers();
   connection_->RemoveWindow(surface_);
   if (frameCallback_) wl_callback_destroy(frameCallback_);
   if (fractionalScale_) wp_fractional_scale_v1_destroy(fractionalScale_);
@@ -172,7 +174,7 @@ void TopLevelWindow::Activate() {
 }
 
 std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) {
-  return WindowImage::Create(width, height);
+  return WindowImage::Create(width, height, this, lifetime_);
 }
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
@@ -185,10 +187,14 @@ std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
       ours->Pixels().height != clientHeight_) {
     return 0;
   }
-  lastImage_ = ours;
-  lastImageLifetime_ = image.Lifetime();
+  if (ours != lastImage_ || lastImageLifetime_.expired()) {
+    // Another image: the one before, if it still lives, takes its picture back.
+    LeaveBuffers();
+    lastImage_ = ours;
+    lastImageLifetime_ = image.Lifetime();
+  }
   const raster::PixelArea changed = area.ClippedTo(clientWidth_, clientHeight_);
-  for (const raster::PixelRect& rect : changed.rects()) pending_.Add(rect);
+  pending_.AddApart(changed.rects());
   return CommitPending();
 }
 
@@ -210,33 +216,38 @@ std::int64_t TopLevelWindow::CommitPending() {
     scale_ = ChosenScale();
   }
   if (buffersScale_ != scale_) {
-    // Buffers of another size: each must be given the whole picture.
+    // Buffers of another size: each must be given the whole picture, from the image's
+    // own memory.
+    LeaveBuffers();
     RetireBuffers();
     buffersScale_ = scale_;
     pending_ = raster::PixelArea::Whole(clientWidth_, clientHeight_);
   }
 
-  std::optional<int> chosen = ledger_.ChooseFree();
-  if (!chosen && ledger_.count() < BufferLedger::MostBuffers) {
-    std::unique_ptr<ShmBuffer> buffer =
-        ShmBuffer::Create(connection_->shm(), raster::DeviceLength(clientWidth_, scale_),
-                          raster::DeviceLength(clientHeight_, scale_),
-                          [this](ShmBuffer& released) { BufferReleased(released); });
-    if (!buffer) return 0;
-    buffers_.push_back(std::move(buffer));
-    chosen = ledger_.Add();
+  // What changed since the buffer the compositor shows now: this present's rectangles.
+  const raster::PixelArea damage =
+      raster::DeviceAreaOf(pending_, scale_, clientWidth_, clientHeight_);
+  std::int64_t bytes = 0;
+  // Where the picture lives in a buffer, it was drawn there in place; it moves to a free
+  // one only if it is still the one shown (a present with nothing drawn since the last).
+  if (imageBuffer_ && ledger_.Held(*imageBuffer_) && !MoveImageToFreeBuffer()) return 0;
+  int chosen = 0;
+  if (imageBuffer_) {
+    chosen = *imageBuffer_;
+    ledger_.Fill(chosen, pending_);  // it lacks nothing but what was drawn into it
+    bytes = movedBytes_ + damage.Pixels() * BytesPerPixel;
+  } else {
+    const std::optional<int> free = FreeBuffer();
+    if (!free) return 0;
+    chosen = *free;
+    const raster::PixelArea written = ledger_.Fill(chosen, pending_);
+    raster::ScaledCopyArea(lastImage_->Pixels(), written, conversion_,
+                           buffers_[static_cast<std::size_t>(chosen)]->Pixels(), scale_);
+    bytes =
+        raster::DeviceAreaOf(written, scale_, clientWidth_, clientHeight_).Pixels() * BytesPerPixel;
   }
-  if (!chosen) {
-    // The compositor holds every buffer: wait for it to let go of one.
-    connection_->DispatchUntilDone([this] { return ledger_.ChooseFree().has_value(); },
-                                   ReleaseTimeoutNs);
-    chosen = ledger_.ChooseFree();
-    if (!chosen || buffersScale_ != scale_) return 0;
-  }
-
-  ShmBuffer& buffer = *buffers_[static_cast<std::size_t>(*chosen)];
-  const raster::PixelArea written = ledger_.Fill(*chosen, pending_);
-  raster::ScaledCopyArea(lastImage_->Pixels(), written, conversion_, buffer.Pixels(), scale_);
+  movedBytes_ = 0;
+  ShmBuffer& buffer = *buffers_[static_cast<std::size_t>(chosen)];
 
   wl_surface_attach(surface_, buffer.buffer(), 0, 0);
   if (viewport_) {
@@ -245,9 +256,6 @@ std::int64_t TopLevelWindow::CommitPending() {
   } else {
     wl_surface_set_buffer_scale(surface_, scale_.numerator / scale_.denominator);
   }
-  // What changed since the buffer the compositor shows now: this present's rectangles.
-  const raster::PixelArea damage =
-      raster::DeviceAreaOf(pending_, scale_, clientWidth_, clientHeight_);
   if (connection_->compositorVersion() >= 4) {
     for (const raster::PixelRect& rect : damage.rects()) {
       wl_surface_damage_buffer(surface_, rect.left, rect.top, rect.right - rect.left,
@@ -266,8 +274,73 @@ std::int64_t TopLevelWindow::CommitPending() {
   attached_ = true;
   pending_.Clear();
   connection_->Flush();
-  return raster::DeviceAreaOf(written, scale_, clientWidth_, clientHeight_).Pixels() *
-         BytesPerPixel;
+  // A buffer of the image's own size holds the whole picture now; from here on the
+  // picture lives there alone, and the image's own memory goes.
+  if (!imageBuffer_ && buffer.width() == clientWidth_ && buffer.height() == clientHeight_) {
+    const raster::PixelBuffer pixels = buffer.Pixels();
+    lastImage_->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
+                          pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
+    imageBuffer_ = chosen;
+  }
+  return bytes;
+}
+
+std::optional<int> TopLevelWindow::FreeBuffer() {
+  std::optional<int> chosen = ledger_.ChooseFree();
+  if (!chosen && ledger_.count() < BufferLedger::MostBuffers) {
+    std::unique_ptr<ShmBuffer> buffer =
+        ShmBuffer::Create(connection_->shm(), raster::DeviceLength(clientWidth_, scale_),
+                          raster::DeviceLength(clientHeight_, scale_),
+                          [this](ShmBuffer& released) { BufferReleased(released); });
+    if (!buffer) return std::nullopt;
+    buffers_.push_back(std::move(buffer));
+    chosen = ledger_.Add();
+  }
+  if (!chosen) {
+    // The compositor holds every buffer: wait for it to let go of one.
+    connection_->DispatchUntilDone([this] { return ledger_.ChooseFree().has_value(); },
+                                   ReleaseTimeoutNs);
+    chosen = ledger_.ChooseFree();
+    if (!chosen || buffersScale_ != scale_) return std::nullopt;
+  }
+  return chosen;
+}
+
+bool TopLevelWindow::MoveImageToFreeBuffer() {
+  const std::optional<int> free = FreeBuffer();
+  if (!free || !imageBuffer_) {
+    LeaveBuffers();
+    return false;
+  }
+  // The buffer shown holds the whole picture; the free one is given what it lacks of it.
+  // Reading a held buffer is allowed, writing it never.
+  const raster::PixelBuffer shown = buffers_[static_cast<std::size_t>(*imageBuffer_)]->Pixels();
+  const raster::Image from{static_cast<std::uint32_t*>(shown.data), clientWidth_, clientHeight_,
+                           shown.bytesPerRow / static_cast<int>(BytesPerPixel), shown.format};
+  ShmBuffer& target = *buffers_[static_cast<std::size_t>(*free)];
+  const raster::PixelArea& lacks = ledger_.Lacks(*free);
+  raster::ScaledCopyArea(from, lacks, conversion_, target.Pixels(), raster::Scale{});
+  movedBytes_ += lacks.Pixels() * BytesPerPixel;
+  ledger_.CaughtUp(*free);
+  const raster::PixelBuffer pixels = target.Pixels();
+  lastImage_->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
+                        pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
+  imageBuffer_ = *free;
+  return true;
+}
+
+void TopLevelWindow::LeaveBuffers() {
+  if (!imageBuffer_) return;
+  imageBuffer_.reset();
+  if (lastImageLifetime_.expired()) return;
+  if (!lastImage_->TakeOwnMemory()) {
+    connection_->EndForLostConnection("no memory for the window's picture");
+  }
+}
+
+void TopLevelWindow::MakeWritable(WindowImage& image) {
+  if (&image != lastImage_ || lastImageLifetime_.expired() || !imageBuffer_) return;
+  if (ledger_.Held(*imageBuffer_)) MoveImageToFreeBuffer();
 }
 
 void TopLevelWindow::RetireBuffers() {

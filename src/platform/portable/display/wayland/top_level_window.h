@@ -59,6 +59,10 @@ class TopLevelWindow final : public NativeWindow {
   // The outputs changed (one came, went, or told another scale).
   void OutputsChanged() { scaleDirty_ = true; }
   void OutputGone(wl_output* output);
+  // Before the platform draws into the image: where the picture lives in the buffer the
+  // compositor shows, it moves to one the compositor does not hold, brought up to date
+  // from the one shown; so no pixel is ever written into a held buffer.
+  void MakeWritable(WindowImage& image);
 
  private:
   TopLevelWindow(std::shared_ptr<Connection> connection, int clientWidth, int clientHeight);
@@ -70,6 +74,14 @@ class TopLevelWindow final : public NativeWindow {
   // compositor (then it goes when that one is shown) or the window is not configured yet.
   // Returns the bytes of pixels written.
   std::int64_t CommitPending();
+  // A buffer the compositor does not hold, made if there are fewer than the most, else
+  // waited for; none if none came, or the buffers are no longer of the scale in use.
+  std::optional<int> FreeBuffer();
+  // Moves the picture from the buffer shown into a free one, given what it lacks; where
+  // there is none, into the image's own memory. False if the picture stays where it is.
+  bool MoveImageToFreeBuffer();
+  // The picture goes back into the image's own memory, if it lives in a buffer.
+  void LeaveBuffers();
   raster::Scale ChosenScale() const;
   // Puts every buffer out of use (for buffers of another size): the free ones go at once,
   // the held ones once the compositor has let go of them.
@@ -126,6 +138,12 @@ class TopLevelWindow final : public NativeWindow {
   raster::PixelArea pending_;
   WindowImage* lastImage_ = nullptr;
   std::weak_ptr<void> lastImageLifetime_;
+  // The buffer that the image's pixels are, when they live in one.
+  std::optional<int> imageBuffer_;
+  // Bytes copied between buffers since the last commit, to move the picture.
+  std::int64_t movedBytes_ = 0;
+  // Expires with the window, for the images it made.
+  std::shared_ptr<void> lifetime_ = std::make_shared<char>();
 };
 
 }  // namespace platform::display::wayland
