@@ -10,9 +10,7 @@
 #include "platform/portable/display/memory/memory_backend.h"
 #include "platform/portable/display_setup.h"
 
-namespace {
-
-RgbPicture ReadBack(const platform::display::MemoryBackend& display) {
+RgbPicture ShownPicture(const platform::display::MemoryBackend& display) {
   const platform::display::MemoryWindowState& window = *display.Window();
   RgbPicture picture{window.clientWidth, window.clientHeight, {}};
   picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
@@ -24,8 +22,6 @@ RgbPicture ReadBack(const platform::display::MemoryBackend& display) {
   }
   return picture;
 }
-
-}  // namespace
 
 RgbPicture DrawFrame(int width, int height, float offset) {
   auto owned = std::make_unique<platform::display::MemoryBackend>();
@@ -39,7 +35,7 @@ RgbPicture DrawFrame(int width, int height, float offset) {
   SplitOffset = offset;
   ComposeFrame();
 
-  RgbPicture picture = ReadBack(display);
+  RgbPicture picture = ShownPicture(display);
   platform::ShutDownPlatform();
   return picture;
 }
