@@ -52,18 +52,27 @@ bool Hand(Recording& r, const RgbPicture& picture, std::int64_t durationNs) {
   return false;
 }
 
-// A tick was taken at takenNs and has shown its picture; `rested` if the rest followed it.
-void NoteTick(Recording& r, std::int64_t takenNs, bool rested) {
-  RgbPicture shown = ShownPicture(*r.display);
-  if (r.ticks == 1 || shown.rgb != r.runPicture.rgb) {
-    if (r.inCycle && !Hand(r, r.runPicture, takenNs - r.runStartNs)) return;
-    r.runPicture = std::move(shown);
-    r.runStartNs = takenNs;
+// A tick was taken at takenNs and has shown its picture; `changed` if its present wrote
+// pixels to the screen, `rested` if the rest followed it. The screen is read back only for
+// the pictures the cycle needs: a present that writes nothing leaves the picture as it was.
+void NoteTick(Recording& r, std::int64_t takenNs, bool changed, bool rested) {
+  if (r.ticks == 1 || changed) {
+    if (!r.inCycle) {
+      r.runStartNs = takenNs;
+    } else {
+      RgbPicture shown = ShownPicture(*r.display);
+      if (shown.rgb != r.runPicture.rgb) {
+        if (!Hand(r, r.runPicture, takenNs - r.runStartNs)) return;
+        r.runPicture = std::move(shown);
+        r.runStartNs = takenNs;
+      }
+    }
   }
   if (!rested) return;
   ++r.rests;
   if (r.rests == 2) {
     r.inCycle = true;
+    r.runPicture = ShownPicture(*r.display);
     r.cycleStartNs = r.runStartNs;
     r.secondRestNs = takenNs;
   } else if (r.rests == 3) {
@@ -82,17 +91,24 @@ void NoteTick(Recording& r, std::int64_t takenNs, bool rested) {
   }
 }
 
+std::int64_t PresentedBytes(const Recording& r) {
+  const platform::display::MemoryWindowState* window = r.display->Window();
+  return window ? window->presentedBytes : 0;
+}
+
 // The program's own handler, watched: a tick's picture is what the screen shows once the
-// handler is done with it, and a tick rested if the clock moved while the handler ran (the
-// virtual clock moves only when the thread sleeps).
+// handler is done with it, it changed the picture if its present wrote any pixels, and it
+// rested if the clock moved while the handler ran (the virtual clock moves only when the
+// thread sleeps).
 LRESULT RecordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recording& r = *recording;
   const bool tick = message == WM_TIMER && wParam == TICK_TIMER_ID && !r.finished;
   const std::int64_t takenNs = r.clock->NowNs();
+  const std::int64_t presentedBefore = PresentedBytes(r);
   const LRESULT result = MainWindowHandler(window, message, wParam, lParam);
   if (tick) {
     ++r.ticks;
-    NoteTick(r, takenNs, r.clock->NowNs() > takenNs);
+    NoteTick(r, takenNs, PresentedBytes(r) != presentedBefore, r.clock->NowNs() > takenNs);
     if (!r.finished && r.ticks >= MaxTicks) {
       *r.error = "the animation did not come round to its third rest";
       Finish(r, false);
