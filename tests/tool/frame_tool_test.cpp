@@ -115,11 +115,15 @@ ShownGif ShowGif(const fs::path& path) {
 // The picture with every pixel a k x k block.
 Pixels Blocks(const Pixels& picture, int k) {
   Pixels scaled{picture.width * k, picture.height * k, {}};
+  scaled.rgb.resize(static_cast<std::size_t>(scaled.width) * scaled.height * 3);
+  std::uint8_t* out = scaled.rgb.data();
   for (int y = 0; y < scaled.height; ++y) {
-    for (int x = 0; x < scaled.width; ++x) {
+    for (int x = 0; x < scaled.width; ++x, out += 3) {
       const std::uint8_t* rgb =
           &picture.rgb[(static_cast<std::size_t>(y / k) * picture.width + x / k) * 3];
-      scaled.rgb.insert(scaled.rgb.end(), rgb, rgb + 3);
+      out[0] = rgb[0];
+      out[1] = rgb[1];
+      out[2] = rgb[2];
     }
   }
   return scaled;

@@ -121,13 +121,20 @@ bool GifAnimation::AddFrame(const RgbPicture& picture, std::int64_t milliseconds
 
   const int colours = static_cast<int>(palette_.size() / 3);
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(width_) * height_);
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    const std::uint8_t* rgb = &picture.rgb[i * 3];
-    int index = 0;
-    while (index < colours && !std::equal(rgb, rgb + 3, &palette_[index * 3])) ++index;
-    if (index == colours) {
-      *error = "a picture of the animation has a colour outside its palette";
-      return false;
+  const std::uint8_t* rgb = picture.rgb.data();
+  int index = 0;  // the colour of the pixel before, which the next one most often has too
+  for (std::size_t i = 0; i < indices.size(); ++i, rgb += 3) {
+    const auto same = [&](int entry) {
+      const std::uint8_t* colour = &palette_[static_cast<std::size_t>(entry) * 3];
+      return rgb[0] == colour[0] && rgb[1] == colour[1] && rgb[2] == colour[2];
+    };
+    if (!same(index)) {
+      index = 0;
+      while (index < colours && !same(index)) ++index;
+      if (index == colours) {
+        *error = "a picture of the animation has a colour outside its palette";
+        return false;
+      }
     }
     indices[i] = static_cast<std::uint8_t>(index);
   }

@@ -13,11 +13,17 @@
 RgbPicture ShownPicture(const platform::display::MemoryBackend& display) {
   const platform::display::MemoryWindowState& window = *display.Window();
   RgbPicture picture{window.clientWidth, window.clientHeight, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  // Sized once and written in place: the frame tool reads the screen back at every change
+  // of a whole cycle.
+  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  std::uint8_t* out = picture.rgb.data();
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const platform::raster::Rgb pixel = window.PixelAt(x, y, display.Screen().format);
-      picture.rgb.insert(picture.rgb.end(), {pixel.red, pixel.green, pixel.blue});
+      out[0] = pixel.red;
+      out[1] = pixel.green;
+      out[2] = pixel.blue;
+      out += 3;
     }
   }
   return picture;
