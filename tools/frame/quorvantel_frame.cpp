@@ -84,6 +84,11 @@ int main(int argc, char** argv) {
   const std::optional<FrameArguments> arguments = ParseFrameArguments(argc, argv, &error);
   if (!arguments) return Fail(error);
 
+  // The cycle takes a moment to record: a path that cannot be written is told at once.
+  if (arguments->animation && !CanWriteFile(arguments->output, &error)) {
+    std::fprintf(stderr, "quorvantel-frame: %s\n", error.c_str());
+    return UsageStatus;
+  }
   std::vector<std::uint8_t> bytes;
   const bool encoded = arguments->animation ? EncodeAnimation(*arguments, &bytes, &error)
                                             : EncodeStill(*arguments, &bytes, &error);

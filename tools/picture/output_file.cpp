@@ -71,3 +71,23 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
   }
   return true;
 }
+
+bool CanWriteFile(const std::string& path, std::string* error) {
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) {
+      *error = "cannot write \"" + path + "\": " + std::strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(existing.st_mode)) return true;
+  }
+  std::string temporary = path + ".XXXXXX";
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) {
+    *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  close(descriptor);
+  unlink(temporary.c_str());
+  return true;
+}

@@ -9,3 +9,8 @@
 // device or a pipe that exists is written into as it is.
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string* error);
+
+// Whether WriteWholeFile could begin to write the path now (a file can be made beside it,
+// and it is no directory), for a tool to say so before it spends time on the contents.
+// Leaves nothing behind.
+bool CanWriteFile(const std::string& path, std::string* error);
