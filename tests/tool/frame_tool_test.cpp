@@ -361,9 +361,12 @@ TEST_F(FrameTool, RefusesBadInputWithStatusTwoAndLeavesNoFile) {
   // tool left on it.
   const fs::path disk = directory.string() + "-disk";
   fs::create_directories(disk);
+  // Where no mount namespace can be had (not root, or a container that forbids it), the
+  // case says it was not run.
   const std::string smallDisk =
-      "unshare --mount sh -c 'mount -t tmpfs -o size=64k quorvantel-small-disk " + disk.string() +
-      " || exit 77; \"$@\"; status=$?; left=$(ls -A " + disk.string() +
+      "{ unshare --mount true 2>/dev/null || exit 77; } && unshare --mount sh -c 'mount -t tmpfs "
+      "-o size=64k quorvantel-small-disk " +
+      disk.string() + " || exit 77; \"$@\"; status=$?; left=$(ls -A " + disk.string() +
       "); [ -z \"$left\" ] || echo \"left on the disk: $left\" >&2; exit $status' sh";
   struct Case {
     std::string arguments;
@@ -405,7 +408,7 @@ TEST_F(FrameTool, RefusesBadInputWithStatusTwoAndLeavesNoFile) {
   for (const Case& c : refused) {
     const Outcome outcome = Run(c.arguments, c.wrapper);
     if (!c.wrapper.empty() && outcome.status == 77) {
-      std::printf("not run, as a tmpfs cannot be mounted here (it needs root): %s\n",
+      std::printf("not run, as no tmpfs can be mounted here (it needs root): %s\n",
                   c.arguments.c_str());
       continue;
     }
