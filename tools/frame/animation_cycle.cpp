@@ -47,7 +47,11 @@ void Finish(Recording& r, bool succeeded) {
 
 bool Hand(Recording& r, const RgbPicture& picture, std::int64_t durationNs) {
   r.handedNs += durationNs;
-  if ((*r.sink)(picture, durationNs / platform::NanosecondsPerMillisecond, r.error)) return true;
+  if (durationNs % platform::NanosecondsPerMillisecond != 0) {
+    *r.error = "a picture of the animation stays for a time of no whole milliseconds";
+  } else if ((*r.sink)(picture, durationNs / platform::NanosecondsPerMillisecond, r.error)) {
+    return true;
+  }
   Finish(r, false);
   return false;
 }
