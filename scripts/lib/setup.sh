@@ -4,12 +4,13 @@
 # to run and stops); and build_tree, which configures and builds one of the build trees
 # named in CMakePresets.json.
 
-# Packages every build needs: the compilers, the X11 display's libraries, the Wayland
-# display's (the client library with wayland-scanner, the keyboard maps, the frame library
-# and the protocol descriptions the build generates code from) and the frame library's
-# plugin that draws the frame, which it loads only at run time.
+# Packages every build needs: the compilers, the X11 display's libraries, the tools' PNG
+# and GIF libraries, the Wayland display's (the client library with wayland-scanner, the
+# keyboard maps, the frame library and the protocol descriptions the build generates code
+# from) and the frame library's plugin that draws the frame, which it loads only at run time.
 BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libpng-dev
-  libwayland-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo wayland-protocols)
+  libgif-dev libwayland-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
+  wayland-protocols)
 # Packages the tests need besides: the test framework, a private X server, the window
 # managers the window tests run under (with what each needs to come up without a desktop
 # session: a session bus, mutter's and marco's settings schemas, kwin's usual frames),

@@ -1,5 +1,6 @@
 #include "frame_arguments.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,12 @@ bool ParseSize(const std::string& text, int* width, int* height) {
          ParseSide(text.substr(x + 1), height);
 }
 
+bool ParseScale(const std::string& text, int* scale) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + MaxScale) return false;
+  *scale = text[0] - '0';
+  return true;
+}
+
 bool ParseOffset(const std::string& text, float* offset) {
   if (text.empty()) return false;
   errno = 0;
@@ -40,15 +47,40 @@ std::optional<FrameArguments> ParseFrameArguments(int argc, char** argv, std::st
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
     if (argument == "--size") {
-      if (i + 1 >= argc || !ParseSize(argv[i + 1], &arguments.width, &arguments.height)) {
+      if (!hasValue || !ParseSize(argv[i + 1], &arguments.width, &arguments.height)) {
         *error = "--size takes WIDTHxHEIGHT, each side from 1 to " + std::to_string(MaxFrameSide);
         return std::nullopt;
       }
       ++i;
+    } else if (argument == "--scale") {
+      if (!hasValue || !ParseScale(argv[i + 1], &arguments.scale)) {
+        *error = "--scale takes a whole number from 1 to " + std::to_string(MaxScale);
+        return std::nullopt;
+      }
+      ++i;
+    } else if (argument == "--animation") {
+      if (!hasValue || arguments.animation) {
+        *error = "--animation takes one output file";
+        return std::nullopt;
+      }
+      arguments.animation = true;
+      arguments.output = argv[++i];
     } else {
       positional.push_back(argument);
     }
+  }
+  if (std::max(arguments.width, arguments.height) * arguments.scale > MaxFrameSide) {
+    *error = "the scaled picture would be wider or taller than " + std::to_string(MaxFrameSide);
+    return std::nullopt;
+  }
+  if (arguments.animation) {
+    if (!positional.empty()) {
+      *error = "--animation writes the whole cycle and takes no offset or other file";
+      return std::nullopt;
+    }
+    return arguments;
   }
   if (positional.size() != 2) {
     *error = "expected an offset and an output file";

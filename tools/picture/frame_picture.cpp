@@ -10,22 +10,24 @@
 #include "platform/portable/display/memory/memory_backend.h"
 #include "platform/portable/display_setup.h"
 
-namespace {
-
-RgbPicture ReadBack(const platform::display::MemoryBackend& display) {
+RgbPicture ShownPicture(const platform::display::MemoryBackend& display) {
   const platform::display::MemoryWindowState& window = *display.Window();
   RgbPicture picture{window.clientWidth, window.clientHeight, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  // Sized once and written in place: the frame tool reads the screen back at every change
+  // of a whole cycle.
+  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  std::uint8_t* out = picture.rgb.data();
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const platform::raster::Rgb pixel = window.PixelAt(x, y, display.Screen().format);
-      picture.rgb.insert(picture.rgb.end(), {pixel.red, pixel.green, pixel.blue});
+      out[0] = pixel.red;
+      out[1] = pixel.green;
+      out[2] = pixel.blue;
+      out += 3;
     }
   }
   return picture;
 }
-
-}  // namespace
 
 RgbPicture DrawFrame(int width, int height, float offset) {
   auto owned = std::make_unique<platform::display::MemoryBackend>();
@@ -39,7 +41,7 @@ RgbPicture DrawFrame(int width, int height, float offset) {
   SplitOffset = offset;
   ComposeFrame();
 
-  RgbPicture picture = ReadBack(display);
+  RgbPicture picture = ShownPicture(display);
   platform::ShutDownPlatform();
   return picture;
 }

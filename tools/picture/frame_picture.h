@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform::display {
+class MemoryBackend;
+}
+
 struct RgbPicture {
   int width = 0;
   int height = 0;
@@ -14,3 +18,6 @@ struct RgbPicture {
 // The frame at split offset `offset` on a client area of width x height, as the window
 // shows it once the frame has been presented.
 RgbPicture DrawFrame(int width, int height, float offset);
+
+// What the newest window of the in-memory display shows in its client area.
+RgbPicture ShownPicture(const platform::display::MemoryBackend& display);
