@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "compositor.h"
 #include "png_file.h"
+#include "protocol_watch.h"
 
 // The compositor that the tests of the binary share: up before the first test, gone after
 // the last.
@@ -31,7 +32,9 @@ const RgbImage& FrameOfOffsetZero();
 
 class WaylandProgram {
  public:
-  explicit WaylandProgram(const Compositor& compositor);
+  // Started on `compositor`; through `watch` where one is given, whose socket it then
+  // connects to instead of the compositor's.
+  explicit WaylandProgram(const Compositor& compositor, const ProtocolWatch* watch = nullptr);
 
   // Waits until the program's picture is on the screen, in any frame, and returns where
   // its client area lies there; none, with the reason, if it never came (or the program
