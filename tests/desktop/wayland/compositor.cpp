@@ -432,6 +432,16 @@ class Nested final : public Compositor {
                  "--idle-time=0",
                  "--scale=" + std::to_string(scale_),
                  "--socket=wayland-weston"};
+      if (scale_ != 1) {
+        // A window comes, zoomed in from a smaller size, and goes as weston's shell
+        // animates it by default; the enlarged output's looks, slower than the animation's
+        // steps, could find two that agree on such a step, which is not the window's
+        // picture. Without animations the window shows as it is at once.
+        const std::string config = runtime_.PathOf("weston.ini");
+        std::ofstream(config) << "[shell]\nanimation=none\nclose-animation=none\n"
+                                 "startup-animation=none\nfocus-animation=none\n";
+        command.push_back("--config=" + config);
+      }
       socket_ = "wayland-weston";
     }
     compositor_ = std::make_unique<ChildProcess>(
