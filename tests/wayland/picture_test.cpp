@@ -1,7 +1,7 @@
 // What the window shows under the compositor: the frame of offset 0 at its first rest and
 // again at a later one, device pixel for device pixel at the output's scale; and, under
-// sway at the scales 2 and 3 and under weston at 2, and under sway at a scale that changes
-// while it runs.
+// sway and weston, at the scales 2 and 3, and under sway at a scale that changes while it
+// runs.
 #include <gtest/gtest.h>
 
 #include <iomanip>
@@ -117,20 +117,6 @@ TEST(WaylandPicture, FirstRestAndALaterRestShowTheFrameOfOffsetZero) {
   CheckTheRests(SharedCompositor(), "its own");
 }
 
-// Sets the shared compositor's scale for as long as it lives, and puts scale 1 back.
-class ScaleForATest {
- public:
-  ScaleForATest(int scale, std::string* why) : set_(SharedCompositor().SetScale(scale, why)) {}
-  ~ScaleForATest() {
-    std::string why;
-    if (set_) SharedCompositor().SetScale(1, &why);
-  }
-  bool set() const { return set_; }
-
- private:
-  bool set_;
-};
-
 class WaylandScale : public testing::TestWithParam<int> {};
 
 TEST_P(WaylandScale, EachPicturePixelIsAUniformBlockAndTheRestsAreExact) {
@@ -141,8 +127,7 @@ TEST_P(WaylandScale, EachPicturePixelIsAUniformBlockAndTheRestsAreExact) {
     return;
   }
   // A compositor told its scale only when it starts (weston, which filters the buffer of a
-  // window at another scale as it draws it): one of the test's own, at scale 2.
-  if (GetParam() != 2) GTEST_SKIP() << why << "; a compositor of the test's own runs at 2 only";
+  // window at another scale as it draws it): one of the test's own, at this scale.
   std::string whyNot;
   const std::unique_ptr<Compositor> scaled =
       Compositor::Start(Compositor::Chosen(), &whyNot, GetParam());

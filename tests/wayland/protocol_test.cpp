@@ -234,21 +234,6 @@ ScaleStep OutputScale(int scale) {
   return {[scale](Compositor& c, std::string* why) { return c.SetScale(scale, why); }, scale};
 }
 
-// Sets the shared compositor's scale for as long as it lives, and puts scale 1 back.
-class SharedScale {
- public:
-  explicit SharedScale(int scale, std::string* why)
-      : set_(SharedCompositor().SetScale(scale, why)) {}
-  ~SharedScale() {
-    std::string why;
-    SharedCompositor().SetScale(1, &why);
-  }
-  bool set() const { return set_; }
-
- private:
-  bool set_;
-};
-
 class WaylandScaleChangeTold : public testing::TestWithParam<int> {};
 
 TEST_P(WaylandScaleChangeTold, ABufferOfTheNewSizeFollowsEachChange) {
@@ -256,7 +241,7 @@ TEST_P(WaylandScaleChangeTold, ABufferOfTheNewSizeFollowsEachChange) {
   const int other = start == 1 ? 2 : 1;
   std::string why;
   // Scale 1 is the shared compositor's own; the test may change it, and puts it back.
-  SharedScale scale(start, &why);
+  const ScaleForATest scale(start, &why);
   if (!scale.set()) GTEST_SKIP() << why;
   Compositor& compositor = SharedCompositor();
   WatchedProgram watched(compositor);

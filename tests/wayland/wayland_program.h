@@ -27,6 +27,23 @@ class SharedCompositorEnvironment : public testing::Environment {
 
 Compositor& SharedCompositor();
 
+// Sets the shared compositor's scale for as long as it lives, where the compositor can
+// change it while it runs, and puts scale 1 back.
+class ScaleForATest {
+ public:
+  ScaleForATest(int scale, std::string* why) : set_(SharedCompositor().SetScale(scale, why)) {}
+  ~ScaleForATest() {
+    std::string why;
+    if (set_) SharedCompositor().SetScale(1, &why);
+  }
+  ScaleForATest(const ScaleForATest&) = delete;
+  ScaleForATest& operator=(const ScaleForATest&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool set_;
+};
+
 // The frame tool's picture of the split offset 0, made once.
 const RgbImage& FrameOfOffsetZero();
 
