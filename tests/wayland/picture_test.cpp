@@ -1,6 +1,7 @@
 // What the window shows under the compositor: the frame of offset 0 at its first rest and
 // again at a later one, device pixel for device pixel at the output's scale; and, under
-// sway, at the scales 2 and 3, and at a scale that changes while it runs.
+// sway and weston, at the scales 2 and 3, and under sway at a scale that changes while it
+// runs.
 #include <gtest/gtest.h>
 
 #include <iomanip>
@@ -82,8 +83,7 @@ std::string NextRestAfterAMove(const Compositor& compositor, const ScreenRect& p
   return "no later rest was the frame of offset 0; the last look: " + last;
 }
 
-void CheckTheRests(const char* scaleName) {
-  Compositor& compositor = SharedCompositor();
+void CheckTheRests(Compositor& compositor, const char* scaleName) {
   WaylandProgram program(compositor);
   std::optional<Clock::time_point> firstFrame;
   const std::optional<Look> first = FirstSteadyPicture(compositor, program, &firstFrame);
@@ -114,30 +114,25 @@ void CheckTheRests(const char* scaleName) {
 }
 
 TEST(WaylandPicture, FirstRestAndALaterRestShowTheFrameOfOffsetZero) {
-  CheckTheRests("its own");
+  CheckTheRests(SharedCompositor(), "its own");
 }
-
-// Sets the shared compositor's scale for as long as it lives, and puts scale 1 back.
-class ScaleForATest {
- public:
-  ScaleForATest(int scale, std::string* why) : set_(SharedCompositor().SetScale(scale, why)) {}
-  ~ScaleForATest() {
-    std::string why;
-    if (set_) SharedCompositor().SetScale(1, &why);
-  }
-  bool set() const { return set_; }
-
- private:
-  bool set_;
-};
 
 class WaylandScale : public testing::TestWithParam<int> {};
 
 TEST_P(WaylandScale, EachPicturePixelIsAUniformBlockAndTheRestsAreExact) {
   std::string why;
   const ScaleForATest scale(GetParam(), &why);
-  if (!scale.set()) GTEST_SKIP() << why;
-  CheckTheRests(std::to_string(GetParam()).c_str());
+  if (scale.set()) {
+    CheckTheRests(SharedCompositor(), std::to_string(GetParam()).c_str());
+    return;
+  }
+  // A compositor told its scale only when it starts (weston, which filters the buffer of a
+  // window at another scale as it draws it): one of the test's own, at this scale.
+  std::string whyNot;
+  const std::unique_ptr<Compositor> scaled =
+      Compositor::Start(Compositor::Chosen(), &whyNot, GetParam());
+  if (!scaled) GTEST_SKIP() << why << "; " << whyNot;
+  CheckTheRests(*scaled, std::to_string(GetParam()).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeScales, WaylandScale, testing::Values(2, 3),

@@ -58,9 +58,11 @@ const char* ProgramUnderTest() {
 
 }  // namespace
 
-WaylandProgram::WaylandProgram(const Compositor& compositor)
+WaylandProgram::WaylandProgram(const Compositor& compositor, const ProtocolWatch* watch)
     : compositor_(compositor), started_(std::chrono::steady_clock::now()) {
   std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
+  // A path names the socket itself, wherever it is.
+  if (watch) environment["WAYLAND_DISPLAY"] = watch->SocketPath();
 #ifdef QUORVANTEL_LEAK_SUPPRESSIONS
   environment["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" QUORVANTEL_LEAK_SUPPRESSIONS;
 #endif

@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "compositor.h"
 #include "png_file.h"
+#include "protocol_watch.h"
 
 // The compositor that the tests of the binary share: up before the first test, gone after
 // the last.
@@ -26,12 +27,31 @@ class SharedCompositorEnvironment : public testing::Environment {
 
 Compositor& SharedCompositor();
 
+// Sets the shared compositor's scale for as long as it lives, where the compositor can
+// change it while it runs, and puts scale 1 back.
+class ScaleForATest {
+ public:
+  ScaleForATest(int scale, std::string* why) : set_(SharedCompositor().SetScale(scale, why)) {}
+  ~ScaleForATest() {
+    std::string why;
+    if (set_) SharedCompositor().SetScale(1, &why);
+  }
+  ScaleForATest(const ScaleForATest&) = delete;
+  ScaleForATest& operator=(const ScaleForATest&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool set_;
+};
+
 // The frame tool's picture of the split offset 0, made once.
 const RgbImage& FrameOfOffsetZero();
 
 class WaylandProgram {
  public:
-  explicit WaylandProgram(const Compositor& compositor);
+  // Started on `compositor`; through `watch` where one is given, whose socket it then
+  // connects to instead of the compositor's.
+  explicit WaylandProgram(const Compositor& compositor, const ProtocolWatch* watch = nullptr);
 
   // Waits until the program's picture is on the screen, in any frame, and returns where
   // its client area lies there; none, with the reason, if it never came (or the program

@@ -55,6 +55,11 @@ bool LaunchWatch::Watch(long process, bool untilMessage, std::chrono::millisecon
     if (std::chrono::steady_clock::now() >= deadline) {
       *why = mapped_ == 0 ? "no window of the program was mapped"
                           : "no startup message came after the window was mapped";
+      // A message whose parts came without the one that ends it (the part holding its
+      // terminating NUL) never reaches a launcher.
+      for (const auto& [sender, text] : partial_) {
+        *why += "; a message was begun and never ended: \"" + text + "\"";
+      }
       return false;
     }
     if (XPending(display_) == 0) {

@@ -30,6 +30,14 @@ struct Launch {
   const char* messageEnd;
 };
 
+// An untimed launch whose whole message, "remove: ID=<id>", is `length` bytes long.
+Launch MessageOfLength(const char* name, std::size_t length) {
+  const std::string start = "remove: ID=";
+  std::string id = "launch-" + std::to_string(length) + "-";
+  id.resize(length - start.size(), 'q');
+  return {name, id, false, start + id, ""};
+}
+
 void PrintTo(const Launch& launch, std::ostream* out) {
   *out << launch.name;
 }
@@ -41,6 +49,15 @@ const Launch Launches[] = {
     // A space, a quote or a backslash has the value quoted, and quotes and backslashes
     // escaped inside.
     {"Quoted", "my \"launch\" \\ of it", true, R"(remove: ID="my \"launch\" \\ of it)", "\""},
+    // The message goes in parts of 20 bytes, its terminating NUL included: one a byte short
+    // of a part's end, one that fills its last part (its NUL then goes alone in one more),
+    // and one a byte over it, at one and at two parts.
+    MessageOfLength("MessageOf19Bytes", 19),
+    MessageOfLength("MessageOf20Bytes", 20),
+    MessageOfLength("MessageOf21Bytes", 21),
+    MessageOfLength("MessageOf39Bytes", 39),
+    MessageOfLength("MessageOf40Bytes", 40),
+    MessageOfLength("MessageOf41Bytes", 41),
 };
 
 // The program started with these variables while a watch of its own looks on, until its

@@ -228,6 +228,21 @@ class Sway final : public Compositor {
     return true;
   }
 
+  bool AddOutput(int scale, std::string* why) override {
+    // The headless backend makes HEADLESS-2; it lies to the right of the first output.
+    return Command({"create_output"}, why) &&
+           Command({"output", "HEADLESS-2", "mode", ModeAt(scale), "position",
+                    std::to_string(LogicalSize.width), "0", "scale", std::to_string(scale)},
+                   why) &&
+           Command({"focus", "output", "HEADLESS-1"}, why);
+  }
+
+  bool MoveWindowToOutput(int output, std::string* why) override {
+    return Command({"[app_id=\"org.quorvantel.Quorvantel\"]", "move", "container", "to", "output",
+                    "HEADLESS-" + std::to_string(output + 1)},
+                   why);
+  }
+
  private:
   bool WaitFor(const std::function<bool()>& done) const {
     const auto deadline = std::chrono::steady_clock::now() + Patience;
@@ -364,7 +379,8 @@ class KWin final : public Compositor {
 // and clicks reach the compositor through the X server's test extension, by xdotool.
 class Nested final : public Compositor {
  public:
-  explicit Nested(const std::string& name) : Compositor(name, "wayland-tests-" + name) {}
+  Nested(const std::string& name, int scale)
+      : Compositor(name, "wayland-tests-" + name), scale_(scale) {}
   ~Nested() override {
     EndCompositor();
     bus_.reset();
@@ -378,7 +394,15 @@ class Nested final : public Compositor {
       *why = runtime_.Why();
       return false;
     }
-    xserver_ = Desktop::StartBare(Desktop::DefaultScreen, why);
+    // At a scale above 1 the compositor's window is that many times the output's size.
+    xserver_ = Desktop::StartBare(
+        scale_ == 1
+            ? Desktop::DefaultScreen
+            : std::vector<std::string>{"-screen", "0",
+                                       std::to_string(OutputSize().width * scale_ + 256) + "x" +
+                                           std::to_string(OutputSize().height * scale_ + 256) +
+                                           "x24"},
+        why);
     if (!xserver_) return false;
     probe_ = std::make_unique<DesktopProbe>(xserver_->DisplayName());
     display_ = XOpenDisplay(xserver_->DisplayName().c_str());
@@ -406,7 +430,18 @@ class Nested final : public Compositor {
                  "--width=1024",
                  "--height=768",
                  "--idle-time=0",
+                 "--scale=" + std::to_string(scale_),
                  "--socket=wayland-weston"};
+      if (scale_ != 1) {
+        // A window comes, zoomed in from a smaller size, and goes as weston's shell
+        // animates it by default; the enlarged output's looks, slower than the animation's
+        // steps, could find two that agree on such a step, which is not the window's
+        // picture. Without animations the window shows as it is at once.
+        const std::string config = runtime_.PathOf("weston.ini");
+        std::ofstream(config) << "[shell]\nanimation=none\nclose-animation=none\n"
+                                 "startup-animation=none\nfocus-animation=none\n";
+        command.push_back("--config=" + config);
+      }
       socket_ = "wayland-weston";
     }
     compositor_ = std::make_unique<ChildProcess>(
@@ -421,8 +456,12 @@ class Nested final : public Compositor {
     // The pointer starts in the middle of the X screen, inside the compositor's window,
     // where the compositor never saw it enter; until it does, it takes no pointer input. So
     // the pointer leaves the window and comes back, as a hand brings it.
-    return Xdotool({"mousemove", "1200", "1000", "sleep", "0.1", "mousemove", "2", "700"}, why);
+    const std::string awayX = std::to_string(scale_ == 1 ? 1200 : probe_->ScreenWidth() - 20);
+    const std::string awayY = std::to_string(scale_ == 1 ? 1000 : probe_->ScreenHeight() - 20);
+    return Xdotool({"mousemove", awayX, awayY, "sleep", "0.1", "mousemove", "2", "700"}, why);
   }
+
+  double Scale() const override { return scale_; }
 
   std::optional<RgbImage> Screenshot(std::string* why) const override {
     // The whole screen in one request, read straight from the image's rows: pixel by
@@ -490,8 +529,9 @@ class Nested final : public Compositor {
     for (unsigned i = 0; i < count && !shown; ++i) {
       XWindowAttributes attributes{};
       shown = XGetWindowAttributes(display_, children[i], &attributes) &&
-              attributes.map_state == IsViewable && attributes.width >= OutputSize().width &&
-              attributes.height >= OutputSize().height;
+              attributes.map_state == IsViewable &&
+              attributes.width >= OutputSize().width * scale_ &&
+              attributes.height >= OutputSize().height * scale_;
     }
     if (children) XFree(children);
     return shown;
@@ -529,6 +569,8 @@ class Nested final : public Compositor {
   // The harness's own connection for reading the screen back.
   Display* display_ = nullptr;
   std::unique_ptr<ChildProcess> bus_;
+  // The output's scale, given on weston's command line.
+  int scale_ = 1;
 };
 
 }  // namespace
@@ -552,7 +594,12 @@ const std::string& Compositor::Chosen() {
   return chosen;
 }
 
-std::unique_ptr<Compositor> Compositor::Start(const std::string& name, std::string* why) {
+std::unique_ptr<Compositor> Compositor::Start(const std::string& name, std::string* why,
+                                              int scale) {
+  if (scale != 1 && name != "weston") {
+    *why = name + " is given no scale on its command line";
+    return nullptr;
+  }
   if (name == "sway") {
     auto sway = std::make_unique<Sway>();
     if (sway->Start(why)) return sway;
@@ -560,7 +607,7 @@ std::unique_ptr<Compositor> Compositor::Start(const std::string& name, std::stri
     auto kwin = std::make_unique<KWin>();
     if (kwin->Start(why)) return kwin;
   } else {
-    auto nested = std::make_unique<Nested>(name);
+    auto nested = std::make_unique<Nested>(name, scale);
     if (nested->Start(why)) return nested;
   }
   return nullptr;
@@ -588,6 +635,16 @@ Environment Compositor::ClientEnvironment() const {
 
 bool Compositor::SetScale(int, std::string* why) {
   *why = name_ + " is not told its scale while it runs";
+  return false;
+}
+
+bool Compositor::AddOutput(int, std::string* why) {
+  *why = name_ + " is not given another output while it runs";
+  return false;
+}
+
+bool Compositor::MoveWindowToOutput(int, std::string* why) {
+  *why = name_ + " has one output";
   return false;
 }
 

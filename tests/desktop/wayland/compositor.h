@@ -34,8 +34,11 @@ class Compositor {
   static const std::string& Chosen();
 
   // Starts the compositor of that name and waits until clients can connect to it. None,
-  // with the reason in *why, if it did not come up.
-  static std::unique_ptr<Compositor> Start(const std::string& name, std::string* why);
+  // with the reason in *why, if it did not come up. A `scale` other than 1 is the scale
+  // its output starts with, where the compositor is told it on its command line (weston);
+  // elsewhere there is none.
+  static std::unique_ptr<Compositor> Start(const std::string& name, std::string* why,
+                                           int scale = 1);
   // Ends the compositor and everything it started, and waits for them all before its
   // runtime folder goes.
   virtual ~Compositor();
@@ -45,6 +48,8 @@ class Compositor {
   const std::string& name() const { return name_; }
   // The runtime folder its socket is in, which goes with it.
   std::string RuntimeFolder() const { return runtime_.path().string(); }
+  // The path of the socket its clients connect to.
+  std::string SocketPath() const { return runtime_.PathOf(socket_); }
   // The compositor's own process.
   pid_t Pid() const { return compositor_->pid(); }
 
@@ -77,6 +82,13 @@ class Compositor {
   // that scale), where the compositor can change it while it runs; false with the reason
   // otherwise.
   virtual bool SetScale(int scale, std::string* why);
+  // Adds a second output of that scale beside the first, where the compositor can add one
+  // while it runs, and keeps the first one focused, where new windows go; false with the
+  // reason otherwise.
+  virtual bool AddOutput(int scale, std::string* why);
+  // Moves the program's window to the output of that index (0 the first), as a person
+  // moves it with the compositor's command; false with the reason if that cannot be done.
+  virtual bool MoveWindowToOutput(int output, std::string* why);
 
   // Ends the compositor at once, as a crash does, with its clients still connected.
   // Returns once it has ended.

@@ -4,6 +4,13 @@
 // 150 %) the client area measures 640 x 480, at 192 (200 %) 1280 x 960, and each pixel of
 // the picture is an exact k x k block of its value. Told that it has moved to a monitor of
 // another scale, the window takes the new k at once.
+//
+// What wine cannot hold: the window's own dots per inch, which the program asks of
+// GetDpiForWindow, looked up in user32.dll by name. Wine has one dots-per-inch value for the
+// whole desktop, and GetDpiForWindow and the screen's LOGPIXELSX, the program's way on
+// systems without that call, both give it; so a misspelt name in the lookup passes every
+// test here. On Windows the program would then take the resolution the system had at sign-in:
+// after a change of scale without signing out, it would open at half or twice its size.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

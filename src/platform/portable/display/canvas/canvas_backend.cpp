@@ -1,10 +1,12 @@
 #include "platform/portable/display/canvas/canvas_backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/portable/clock/browser_clock.h"
+#include "platform/portable/clock/clock.h"
 #include "platform/portable/display/key_translation.h"
 #include "platform/raster/format_conversion.h"
 #include "platform/raster/scale.h"
@@ -19,6 +21,12 @@ constexpr raster::PixelFormat CanvasFormat{0x000000FF, 0x0000FF00, 0x00FF0000, 3
 // A device pixel ratio is taken to the nearest 120th, as the desktops give fractional
 // scales: 1.25, 1.5 and 2 are exact.
 constexpr int ScaleDenominator = 120;
+
+// A sleep longer than a tick's (the rest's) looks at the device pixel ratio every
+// RatioLookNs, so that a change during it is followed about as soon as one between ticks;
+// a tick's sleep goes whole, as the ticks' pace asks.
+constexpr std::int64_t LongestUnlookedSleepNs = 25 * NanosecondsPerMillisecond;
+constexpr std::int64_t RatioLookNs = 5 * NanosecondsPerMillisecond;
 
 // What the page's side queues for the next poll: a kind, then the key symbol and whether
 // Alt was held.
@@ -199,6 +207,20 @@ class CanvasBackend final : public DisplayBackend {
     return {0, 0, quorvantel_canvas_viewport_width(), quorvantel_canvas_viewport_height()};
   }
   void PollEvents(EventSink& sink) override;
+  // A change of the device pixel ratio during the rest's sleep is followed at once, as an
+  // exposure is repaired during a sleep elsewhere: the sleep goes in parts, with a look at
+  // the ratio after each, and the last part ends at the deadline as one sleep would. No
+  // event reaches the program meanwhile.
+  void SleepUntil(Clock& clock, std::int64_t deadlineNs) override {
+    if (deadlineNs - clock.NowNs() <= LongestUnlookedSleepNs) {
+      clock.SleepUntilNs(deadlineNs);
+      return;
+    }
+    for (std::int64_t now = clock.NowNs(); now < deadlineNs; now = clock.NowNs()) {
+      clock.SleepUntilNs(std::min(deadlineNs, now + RatioLookNs));
+      if (window_) window_->FollowRatio();
+    }
+  }
 
  private:
   CanvasWindow* window_ = nullptr;
