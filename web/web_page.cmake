@@ -16,8 +16,9 @@ endif()
 
 # The program runs on the page's thread. Its modal run and its rest block, so the module is
 # built to hand the thread back to the browser while it sleeps and to take it up again
-# where it left off (Asyncify), with room for the calls it unwinds; the one call that
-# sleeps is the browser clock's wait (src/platform/portable/clock/browser_clock.js). What
+# where it left off (Asyncify), with room for the calls it unwinds; the calls that
+# sleep are the browser clock's wait (src/platform/portable/clock/browser_clock.js) and the
+# canvas's wait for a change of the page during a rest (canvas_library.js). What
 # the page needs of it and nothing more: no file system, the web only, the small allocator
 # (the program allocates little once it runs); an optimised link keeps no symbols. The
 # picture's memory grows with the device pixel ratio.
@@ -25,7 +26,7 @@ set(BROWSER_CLOCK_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/portable/clock/browse
 set_property(TARGET quorvantel APPEND PROPERTY LINK_DEPENDS ${BROWSER_CLOCK_LIBRARY})
 target_link_options(quorvantel PRIVATE
   "SHELL:--js-library ${BROWSER_CLOCK_LIBRARY}"
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[quorvantel_clock_wait_until] -sASYNCIFY_STACK_SIZE=16384
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[quorvantel_clock_wait_until,quorvantel_canvas_wait_for_change] -sASYNCIFY_STACK_SIZE=16384
   -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1
   -sINCOMING_MODULE_JS_API=[canvas,print,printErr,instantiateWasm,onAbort,onCanvasPresent,onCanvasClosed]
   -flto -Oz)

@@ -88,11 +88,11 @@ def tearDownModule():
     _scratch.__exit__(None, None, None)
 
 
-def load(scale=1, row=None, reads_at=()):
-    """A new tab showing the page at device scale SCALE, instrumented (instrument.js)
-    before the page's own scripts run."""
+def load(scale=1, row=None, reads_at=(), viewport=VIEWPORT):
+    """A new tab showing the page at device scale SCALE in a viewport of VIEWPORT CSS
+    pixels, instrumented (instrument.js) before the page's own scripts run."""
     page = browser.new_page()
-    page.set_device_scale(scale, *VIEWPORT)
+    page.set_device_scale(scale, *viewport)
     with open(os.path.join(HERE, "instrument.js")) as f:
         instrument = f.read().replace("CONFIG", json.dumps({
             "row": row, "firstRestAt": FIRST_REST_AT_MS, "readsAt": list(reads_at),
@@ -378,6 +378,124 @@ class Scales(unittest.TestCase):
                                     "scaled: " + difference(pixels, expected, width))
                 finally:
                     page.close()
+
+
+# The page's background, as a canvas reads it back: #404040 as a little-endian RGBA word.
+BACKGROUND = 0xFF404040
+
+# Waits in the page until the program's first tick has been presented: the first rest has
+# just begun, and frame 0 stays for 500 ms.
+FIRST_REST_BEGUN = """new Promise(done => { const look = () =>
+    (window.quorvantelPresents || []).length >= 2 ? done() : setTimeout(look, 1); look(); })"""
+
+
+def fitting_scale(bound_width, bound_height):
+    """The scale at which the 640 x 480 picture takes the most device pixels within the
+    bound, as numerator and denominator: the limiting side filled exactly."""
+    if bound_width * HEIGHT <= bound_height * WIDTH:
+        return bound_width, WIDTH
+    return bound_height, HEIGHT
+
+
+class SmallViewport(unittest.TestCase):
+    """Where the viewport cannot hold 640 x 480 CSS pixels, the whole picture shows at the
+    largest size that fits in its device pixels, centred, each device pixel the picture
+    pixel under its centre; back in a viewport that holds it, the canvas is 640 x 480 CSS
+    pixels again, at once, even in the middle of a rest."""
+
+    # The viewport in CSS pixels, the device pixel ratio, and the backing store.
+    CASES = (("a small window", (600, 400), 1, (533, 400)),
+             ("a phone", (360, 640), 3, (1080, 810)))
+
+    def test_the_whole_picture_fits_and_shows_only_its_own_colours(self):
+        picture_colours = frames.colours(0)
+        for name, viewport, ratio, size in self.CASES:
+            with self.subTest(name):
+                page = load(scale=ratio, viewport=viewport)
+                try:
+                    page.evaluate(FIRST_REST_BEGUN, timeout=10)
+                    shot = page.call("Page.captureScreenshot", {"format": "png"})["data"]
+                    self.assertEqual(page.evaluate("quorvantelPresents.length"), 2,
+                                     "the screenshot was taken in the first rest")
+                    compared = page.evaluate("quorvantelTest.compareShot(%s, %d)" %
+                                             (json.dumps(shot), BACKGROUND))
+                    box = page.evaluate("""(() => { const c = document.querySelector('canvas');
+                        const r = c.getBoundingClientRect();
+                        return [r.left, r.top, r.width, r.height, c.width, c.height,
+                                innerWidth, innerHeight]; })()""")
+                    left, top, width, height, *backing, inner_width, inner_height = box
+                    self.assertEqual((inner_width, inner_height), viewport)
+                    self.assertEqual(tuple(backing), size, "the backing store")
+                    self.assertAlmostEqual(width, size[0] / ratio, delta=0.02)
+                    self.assertAlmostEqual(height, size[1] / ratio, delta=0.02)
+                    self.assertAlmostEqual(left, (viewport[0] - width) / 2, delta=0.51)
+                    self.assertAlmostEqual(top, (viewport[1] - height) / 2, delta=0.51)
+                    # What the viewport shows: the backing store, whole, one device pixel
+                    # for one, on the background alone.
+                    self.assertEqual(compared["shot"], [viewport[0] * ratio, viewport[1] * ratio])
+                    box_left, box_top, box_right, box_bottom = compared["box"]
+                    self.assertEqual([box_right - box_left, box_bottom - box_top], list(size),
+                                     "the size of what the screenshot shows besides the "
+                                     "background, at %s" % compared["box"])
+                    self.assertLessEqual(abs(box_left - left * ratio), 1)
+                    self.assertLessEqual(abs(box_top - top * ratio), 1)
+                    self.assertEqual(compared["differing"], 0,
+                                     "screenshot pixels that are not the canvas's, the first "
+                                     "(x, y, seen, canvas): %s" % compared["first"])
+                    # The backing store: frame 0 scaled, and nothing blended.
+                    wait_for(page, "quorvantelTest.firstRest", 5, "the first rest kept")
+                    pixels = kept_pixels(page, "firstRest")
+                    colours = {pixels[i:i + 4] for i in range(0, len(pixels), 4)}
+                    foreign = sorted(c.hex() for c in colours
+                                     if int.from_bytes(c, "little") not in picture_colours)
+                    self.assertEqual(foreign, [], "colours the picture lacks (RGBA)")
+                    numerator, denominator = fitting_scale(viewport[0] * ratio,
+                                                           viewport[1] * ratio)
+                    width, _, expected = scaled(frames.pixels[0], numerator, denominator)
+                    self.assertTrue(pixels == expected, "the backing store against frame 0 "
+                                    "scaled: " + difference(pixels, expected, width))
+                    self.assertEqual(page.console_errors(), [])
+                finally:
+                    page.close()
+
+    def test_a_viewport_that_holds_the_picture_again_gives_640_by_480_at_once(self):
+        page = load(viewport=(600, 400))
+        try:
+            page.evaluate(FIRST_REST_BEGUN, timeout=10)
+            # From here on: when the viewport was resized, and when the canvas took its
+            # size again, with what it showed then.
+            page.evaluate("""(() => {
+                const canvas = document.querySelector('canvas');
+                const watch = window.sizeWatch = { resizedAt: null, sizedAt: null };
+                addEventListener('resize', () => { watch.resizedAt ??= performance.now(); });
+                new MutationObserver(() => {
+                  if (watch.sizedAt !== null || canvas.width !== 640) return;
+                  watch.sizedAt = performance.now();
+                  watch.pixels = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+                  const r = canvas.getBoundingClientRect();
+                  watch.css = [r.width, r.height, canvas.height];
+                }).observe(canvas, { attributes: true });
+            })()""")
+            page.set_device_scale(1, *VIEWPORT)
+            wait_for(page, "window.sizeWatch.sizedAt !== null", 5, "the canvas at 640 x 480")
+            watch = page.evaluate("""(({pixels, ...watch}) => watch)(window.sizeWatch)""")
+            rest_began = page.evaluate("quorvantelPresents[1].began")
+            self.assertEqual(watch["css"], [WIDTH, HEIGHT, HEIGHT])
+            # The rest ends 500 ms after the first tick was taken at the earliest.
+            rest_ends = rest_began + REST_MS
+            self.assertLess(watch["resizedAt"], rest_ends - 100,
+                            "the viewport was resized early enough in the first rest to tell "
+                            "(a machine too loaded?)")
+            self.assertLess(watch["sizedAt"], rest_ends,
+                            "the canvas took its size in the rest, %.1f ms after the resize" %
+                            (watch["sizedAt"] - watch["resizedAt"]))
+            # Still frame 0, put again whole at the new size.
+            page.evaluate("quorvantelTest.resized = window.sizeWatch")
+            pixels = kept_pixels(page, "resized")
+            self.assertTrue(pixels == frames.pixels[0], "the picture put again whole at once: " +
+                            difference(pixels, frames.pixels[0], WIDTH))
+        finally:
+            page.close()
 
 
 class Failure(unittest.TestCase):
