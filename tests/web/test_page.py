@@ -334,6 +334,16 @@ class Keys(unittest.TestCase):
                 return [document.body.innerText, b.textContent, r.x + r.width / 2,
                         r.y + r.height / 2]; })()""")
             self.assertRegex(ended[0], "Quorvantel has ended")
+            # The button has the keyboard, and shows it with a ring of its own, wide enough
+            # to see, in the text's colour on the page's background.
+            ring = page.evaluate("""(() => { const b = document.querySelector('button');
+                const style = getComputedStyle(b);
+                return [document.activeElement === b, b.matches(':focus-visible'),
+                        style.outlineStyle, parseFloat(style.outlineWidth),
+                        style.outlineColor]; })()""")
+            self.assertEqual(ring[:3], [True, True, "solid"], "focused, focus-visible, its ring")
+            self.assertGreaterEqual(ring[3], 2, "the ring's width in CSS pixels")
+            self.assertEqual(ring[4], "rgb(240, 240, 240)", "the ring's colour")
             self.assertEqual(page.console_errors(), [])
             # The button starts it again: the first rest's frame, and it plays.
             page.expect_load()
