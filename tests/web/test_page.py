@@ -10,9 +10,12 @@ ended and failed states, and the release archive.
 
 import base64
 import glob
+import gzip
 import json
 import os
 import random
+import re
+import shutil
 import statistics
 import sys
 import time
@@ -88,9 +91,10 @@ def tearDownModule():
     _scratch.__exit__(None, None, None)
 
 
-def load(scale=1, row=None, reads_at=(), viewport=VIEWPORT):
-    """A new tab showing the page at device scale SCALE in a viewport of VIEWPORT CSS
-    pixels, instrumented (instrument.js) before the page's own scripts run."""
+def load(scale=1, row=None, reads_at=(), viewport=VIEWPORT, url=None):
+    """A new tab showing the page (the served index.html, or URL) at device scale SCALE in
+    a viewport of VIEWPORT CSS pixels, instrumented (instrument.js) before the page's own
+    scripts run."""
     page = browser.new_page()
     page.set_device_scale(scale, *viewport)
     with open(os.path.join(HERE, "instrument.js")) as f:
@@ -98,7 +102,7 @@ def load(scale=1, row=None, reads_at=(), viewport=VIEWPORT):
             "row": row, "firstRestAt": FIRST_REST_AT_MS, "readsAt": list(reads_at),
             "known": sorted(frames.digests)}))
     page.call("Page.addScriptToEvaluateOnNewDocument", {"source": instrument})
-    page.navigate(server.url("index.html"))
+    page.navigate(url or server.url("index.html"))
     return page
 
 
@@ -546,6 +550,86 @@ class Failure(unittest.TestCase):
                     page.close()
 
 
+class SingleFile(unittest.TestCase):
+    """quorvantel.html, the page in one file, opened from a disk (file://) alone in its
+    folder: it names no other file, runs the picture, and fails as the served page does."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = cls.enterClassContext(harness.scratch_folder())
+        cls.path = os.path.join(cls.folder, "quorvantel.html")
+        shutil.copy(os.path.join(WEB_BUILD, "quorvantel.html"), cls.path)
+        cls.url = "file://" + cls.path
+        with open(cls.path, "rb") as f:
+            cls.data = f.read()
+
+    def test_it_holds_everything_and_stays_small(self):
+        text = self.data.decode("utf-8")
+        named = re.findall(r"""<(?:script|link|img)\b[^>]*\b(?:src|href)\s*=\s*["']?([^"' >]+)""",
+                           text)
+        self.assertEqual([n for n in named if not n.startswith("data:")], [],
+                         "what the page would fetch")
+        self.assertTrue('<script type="text/plain" id="program-script">' in text,
+                        "the program's script, in the element where the page looks for it")
+        self.assertLessEqual(len(gzip.compress(self.data, 9)), 80 * 1024, "gzipped size")
+
+    def test_from_a_disk_it_runs_the_picture_and_ends_with_escape(self):
+        moments = [round(REST_MS + 20 * n + 7.5, 1) for n in range(0, 200, 20)]
+        page = load(url=self.url, reads_at=moments)
+        try:
+            wait_for(page, "quorvantelTest.done", 10, "the first frame")
+            page.evaluate("quorvantelTest.done", timeout=CYCLE_MS / 1000 + 10)
+            self.assertEqual(page.evaluate("location.protocol"), "file:")
+            self.assertTrue(kept_pixels(page, "firstRest") == frames.pixels[0],
+                            "the first rest: " + difference(kept_pixels(page, "firstRest"),
+                                                            frames.pixels[0], WIDTH))
+            shown = [frames.digests.get(r["digest"]) for r in page.evaluate("quorvantelTest.reads")]
+            self.assertNotIn(None, shown, "reads that show no frame")
+            self.assertGreater(len(set(shown)), 5, shown)
+            page.press("Escape")
+            wait_for(page, "quorvantelState === 'ended'", 5, "the program ended by Escape")
+            self.assertEqual(page.console_errors(), [])
+        finally:
+            page.close()
+
+    def test_the_served_page_from_a_disk_names_the_page_in_one_file(self):
+        with harness.scratch_folder() as folder:
+            for name in ("index.html", "quorvantel.js", "quorvantel.wasm", "favicon.png"):
+                shutil.copy(os.path.join(WEB_BUILD, name), folder)
+            page = browser.new_page()
+            try:
+                page.navigate("file://" + os.path.join(folder, "index.html"))
+                wait_for(page, "quorvantelState === 'failed'", 5, "the line of a page from a disk")
+                text = page.evaluate("document.body.innerText.trim()")
+                self.assertEqual(len(text.splitlines()), 1, text)
+                self.assertRegex(text, "open quorvantel.html")
+            finally:
+                page.close()
+
+    def test_a_failure_shows_one_line_instead_of_a_canvas(self):
+        for name, before in (("no WebAssembly", "delete window.WebAssembly;"),
+                             ("JavaScript turned off", None)):
+            with self.subTest(name):
+                page = browser.new_page()
+                try:
+                    if before is None:
+                        page.call("Emulation.setScriptExecutionDisabled", {"value": True})
+                    else:
+                        page.call("Page.addScriptToEvaluateOnNewDocument", {"source": before})
+                    page.navigate(self.url)
+                    wait_for(page, "document.body.innerText.trim() !== ''", 5, "a line")
+                    time.sleep(0.3)  # in case more comes; the page may run no timers
+                    text = page.evaluate("document.body.innerText.trim()")
+                    self.assertEqual(len(text.splitlines()), 1, text)
+                    self.assertRegex(text, "Quorvantel")
+                    self.assertFalse(page.evaluate(
+                        "[...document.querySelectorAll('canvas')].some(c => c.offsetWidth)"),
+                        "a canvas is still shown")
+                    self.assertEqual(page.console_errors(), [])
+                finally:
+                    page.close()
+
+
 class Archive(unittest.TestCase):
     def test_the_release_archive_holds_exactly_its_files(self):
         archives = glob.glob(os.path.join(WEB_BUILD, "quorvantel-*-web.zip"))
@@ -553,7 +637,7 @@ class Archive(unittest.TestCase):
         with zipfile.ZipFile(archives[0]) as archive:
             names = sorted(archive.namelist())
             self.assertEqual(names, sorted(["index.html", "quorvantel.js", "quorvantel.wasm",
-                                            "favicon.png", "LICENSE"]))
+                                            "favicon.png", "quorvantel.html", "LICENSE"]))
             for name in names:
                 if name != "LICENSE":
                     with open(os.path.join(WEB_BUILD, name), "rb") as f:
