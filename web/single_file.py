@@ -37,6 +37,10 @@ def main(arguments):
         fail("%s holds \"</script\", which would end the page's script element" % script_path)
     page = replace_once(page, 'href="favicon.png"', 'href="data:image/png;base64,%s"' % icon,
                         "the favicon's link")
+    # A page from a disk is neither installed nor kept: the manifest and its icons stay with
+    # the served page.
+    page = replace_once(page, '<link rel="manifest" href="manifest.webmanifest">\n', "",
+                        "the manifest's link")
     page = replace_once(page, "<noscript>",
                         '<script type="text/plain" id="program-script">\n%s\n</script>\n'
                         "<noscript>" % script.strip(), "the noscript element")

@@ -42,7 +42,7 @@ set_property(TARGET quorvantel-single-file APPEND PROPERTY LINK_DEPENDS ${BROWSE
 target_link_options(quorvantel-single-file PRIVATE ${PROGRAM_LINK_OPTIONS} -sSINGLE_FILE=1)
 
 set(PAGE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(PAGE_FILES index.html)
+set(PAGE_FILES index.html manifest.webmanifest service-worker.js)
 set(PAGE_OUTPUTS)
 foreach(file ${PAGE_FILES})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
@@ -57,6 +57,15 @@ add_custom_command(OUTPUT ${FAVICON}
   COMMAND ${QUORVANTEL_ICON_TOOL} --png 32 ${FAVICON}
   DEPENDS ${QUORVANTEL_ICON_TOOL}
   COMMENT "Drawing the favicon"
+  VERBATIM)
+
+# The icons the manifest names, for a browser that installs the page.
+set(PAGE_ICONS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
+add_custom_command(OUTPUT ${PAGE_ICONS}
+  COMMAND ${QUORVANTEL_ICON_TOOL} --png 192 ${CMAKE_BINARY_DIR}/icon-192.png
+    --png 512 ${CMAKE_BINARY_DIR}/icon-512.png
+  DEPENDS ${QUORVANTEL_ICON_TOOL}
+  COMMENT "Drawing the manifest's icons"
   VERBATIM)
 
 # The page in one file: index.html with the program's script (its code inside) and the
@@ -75,18 +84,20 @@ add_custom_command(OUTPUT ${SINGLE_FILE_PAGE}
 # folder of a static web host, they are the page.
 set(WEB_ARCHIVE ${CMAKE_BINARY_DIR}/quorvantel-${PROJECT_VERSION}-web.zip)
 set(WEB_ARCHIVE_STAGING ${CMAKE_BINARY_DIR}/web-release)
-set(WEB_ARCHIVE_FILES ${PAGE_FILES} quorvantel.js quorvantel.wasm favicon.png quorvantel.html
-  LICENSE)
+set(WEB_ARCHIVE_FILES ${PAGE_FILES} quorvantel.js quorvantel.wasm favicon.png icon-192.png
+  icon-512.png quorvantel.html LICENSE)
 file(MAKE_DIRECTORY ${WEB_ARCHIVE_STAGING})
 add_custom_command(OUTPUT ${WEB_ARCHIVE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_OUTPUTS} ${FAVICON} ${CMAKE_BINARY_DIR}/quorvantel.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_OUTPUTS} ${FAVICON} ${PAGE_ICONS}
+    ${CMAKE_BINARY_DIR}/quorvantel.js
     ${CMAKE_BINARY_DIR}/quorvantel.wasm ${SINGLE_FILE_PAGE} ${CMAKE_SOURCE_DIR}/LICENSE
     ${WEB_ARCHIVE_STAGING}/
   COMMAND ${CMAKE_COMMAND} -E rm -f ${WEB_ARCHIVE}
   COMMAND ${CMAKE_COMMAND} -E tar cf ${WEB_ARCHIVE} --format=zip -- ${WEB_ARCHIVE_FILES}
   WORKING_DIRECTORY ${WEB_ARCHIVE_STAGING}
-  DEPENDS quorvantel ${PAGE_OUTPUTS} ${FAVICON} ${SINGLE_FILE_PAGE} ${CMAKE_SOURCE_DIR}/LICENSE
+  DEPENDS quorvantel ${PAGE_OUTPUTS} ${FAVICON} ${PAGE_ICONS} ${SINGLE_FILE_PAGE}
+    ${CMAKE_SOURCE_DIR}/LICENSE
   COMMENT "Packing ${WEB_ARCHIVE}"
   VERBATIM)
-add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${FAVICON} ${SINGLE_FILE_PAGE}
+add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${FAVICON} ${PAGE_ICONS} ${SINGLE_FILE_PAGE}
   ${WEB_ARCHIVE})

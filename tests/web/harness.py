@@ -45,9 +45,14 @@ def inject_into_html(text, injection):
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".webmanifest": "application/manifest+json",
+                             ".wasm": "application/wasm"})
+
     def do_GET(self):
         parts = urllib.parse.urlsplit(self.path)
         name = parts.path.lstrip("/")
+        self.server.requested.append(name)
         key = urllib.parse.parse_qs(parts.query).get("quorvantel-inject", [None])[0]
         if name in self.server.missing:
             self.send_error(404)
@@ -86,6 +91,8 @@ class StaticServer:
         self._server.daemon_threads = True
         self._server.missing = self.missing = set()
         self._server.cut = self.cut = set()
+        # The path of every request, in order.
+        self._server.requested = self.requested = []
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
 

@@ -230,8 +230,10 @@ class Page:
                                                                              factor))
         self._viewport = (width, height)
         if getattr(self, "_shown", False):
+            # The window's frame and bars around the viewport are known by now: one request.
             self._use()
-            self._fit_viewport()
+            self.browser.call("POST", "/window/rect", {"width": width + self._chrome[0],
+                                                       "height": height + self._chrome[1]})
 
     def _fit_viewport(self):
         """Sizes the window so that its viewport is the one asked for."""
@@ -241,6 +243,7 @@ class Page:
             self.browser.call("POST", "/window/rect", rect)
             inner = self._execute("[innerWidth, innerHeight]")
             if inner == [width, height]:
+                self._chrome = (rect["width"] - width, rect["height"] - height)
                 return
             rect = {"width": rect["width"] + width - inner[0],
                     "height": rect["height"] + height - inner[1]}
