@@ -36,11 +36,14 @@ INJECTED = {}
 
 
 def inject_into_html(text, injection):
-    """The HTML TEXT with INJECTION put in right after its <head>, before any script."""
+    """The HTML TEXT with INJECTION put in right after its <head>, before any script, or
+    right after its doctype where it writes no <head>."""
     at = text.find("<head>")
-    if at < 0:
-        raise ValueError("the page has no <head> to put scripts in")
-    at += len("<head>")
+    if at >= 0:
+        at += len("<head>")
+    else:
+        doctype = text.lower().find("<!doctype html>")
+        at = doctype + len("<!doctype html>") if doctype >= 0 else 0
     return text[:at] + "\n" + injection + text[at:]
 
 

@@ -8,21 +8,13 @@
 // that are left; the part of a millisecond that remains then passes in messages alone,
 // each a turn of the browser's event loop, with input and drawing going on between them.
 // Whatever ends the wait, it ends only once the deadline has passed.
-//
-// Some browsers' clocks read in whole milliseconds (Firefox, WebKit): a reading is then up
-// to a millisecond behind the time, the milliseconds left look that much more, and a timer
-// for all of them ends past the deadline, a millisecond late at every tick. Where the clock
-// steps by half a millisecond or more, the timer waits one step less, and messages pass
-// the rest.
 
 mergeInto(LibraryManager.library, {
   // Runs a function in a message of the page's own, as soon as the browser has done what
   // is waiting.
   $BrowserClockYield: null,
-  // The step in which performance.now() reads, seen once at the first wait.
-  $BrowserClockStep: null,
 
-  quorvantel_clock_wait_until__deps: ['$BrowserClockYield', '$BrowserClockStep'],
+  quorvantel_clock_wait_until__deps: ['$BrowserClockYield'],
   quorvantel_clock_wait_until: function (deadlineMs) {
     // How late a timer may end a wait rather than have messages wait out a part of a
     // millisecond. The page's clock reads in steps of a tenth of a millisecond or so, and a
@@ -31,16 +23,6 @@ mergeInto(LibraryManager.library, {
     // of it. The wait that ends at a tick's due time is mostly the rest of a millisecond after
     // a timer, which messages pass.
     const TimerSlackMs = 0.2;
-    if (BrowserClockStep === null) {
-      // From one change of the reading to the next (at most two steps of looking).
-      const first = performance.now();
-      let from = first;
-      while (from === first) from = performance.now();
-      let to = from;
-      while (to === from) to = performance.now();
-      BrowserClockStep = to - from;
-    }
-    const coarseStepMs = BrowserClockStep >= 0.5 ? BrowserClockStep : 0;
     return Asyncify.handleSleep((wakeUp) => {
       if (!BrowserClockYield) {
         const channel = new MessageChannel();
@@ -58,8 +40,8 @@ mergeInto(LibraryManager.library, {
       const step = () => {
         const left = deadlineMs - performance.now();
         // Whole milliseconds for a timer, counting a wait that falls short of one by no
-        // more than the slack as one (less a coarse clock's step).
-        const timed = Math.floor(left + TimerSlackMs - coarseStepMs);
+        // more than the slack as one.
+        const timed = Math.floor(left + TimerSlackMs);
         if (left <= 0) wakeUp();
         else if (timed >= 1) BrowserClockYield(() => setTimeout(step, timed));
         else BrowserClockYield(step);
