@@ -10,6 +10,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import urllib.parse
@@ -84,13 +85,21 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    # A browser that drops a connection half way (a page closed while it loads) is no
+    # fault of the server's.
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class StaticServer:
     """Serves the files of one folder on 127.0.0.1, on a port that was free; the names in
     `missing` are answered as not found, and those in `cut` with their first half only."""
 
     def __init__(self, folder):
         handler = functools.partial(_QuietHandler, directory=folder)
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self._server = _Server(("127.0.0.1", 0), handler)
         self._server.daemon_threads = True
         self._server.missing = self.missing = set()
         self._server.cut = self.cut = set()
