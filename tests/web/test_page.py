@@ -339,10 +339,10 @@ class Pace(unittest.TestCase):
             problems.append("a rest is under %d ms: %s" % (
                 REST_MS, ", ".join("%.1f ms" % ms for ms in rests)))
         if self.engine == "webkit" and len(problems) == 1 and median_missed:
-            # WebKitGTK's own compositing, in software on a machine without a GPU, holds
-            # the page's thread back now and then: on a loaded machine the median is 20 or
-            # 21 ms (with WEBKIT_DISABLE_COMPOSITING_MODE=1 it is 20 ms; see the README). Told
-            # here, with the figures, rather than failed; nothing comes early all the same.
+            # Under WebKitGTK, on a loaded machine without a GPU, the ticks come late often
+            # enough that the median is 20 or 21 ms (its messages take about 0.6 ms, and
+            # its compositing runs in software; see docs/performance.md). Told here, with
+            # the figures, rather than failed; nothing may come early all the same.
             self.skipTest("WebKitGTK's pace on this machine: " + problems[0])
         self.assertEqual(problems, [])
 
