@@ -13,7 +13,8 @@
 # the same browser showing a blank page that only sleeps 1 ms in a loop as the page's clock
 # sleeps, and that page putting a small strip on a canvas every 20 ms: the CPU of all of
 # each browser's processes, the page's pace, its first frame after navigation and the bytes
-# of its files.
+# of its files; then the page's CPU and pace in headless Firefox ESR and in WebKitGTK, each
+# beside that engine's own floor and drawing floor.
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -118,7 +119,7 @@ env -u DISPLAY XDG_RUNTIME_DIR="$SWAY_FOLDER" WAYLAND_DISPLAY="$SWAY_SOCKET" \
   --drawing-server-pid "$FLOOR_SWAY_PID" --drawing-env "XDG_RUNTIME_DIR=$FLOOR_SWAY_FOLDER" \
   --drawing-env "WAYLAND_DISPLAY=$FLOOR_SWAY_SOCKET" "$BUILD/bench/quorvantel-traced"
 
-echo "== the web page in headless Chromium, run for $SECONDS_TO_RUN seconds =="
+echo "== the web page in headless Chromium, then Firefox ESR and WebKitGTK, each run for $SECONDS_TO_RUN seconds =="
 "$ROOT/scripts/build-web.sh" >/dev/null
 # Debian's own Python, which has the WebSocket client, whatever python3 comes first on PATH.
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$ROOT/bench/web/measure_page.py" \

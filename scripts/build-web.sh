@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page with Emscripten into build-web/: index.html, quorvantel.js,
-# quorvantel.wasm and favicon.png, which together are the page, and the release archive
-# quorvantel-<version>-web.zip that carries them with the licence. Installs the compiler
+# quorvantel.wasm and favicon.png, which together are the page, quorvantel.html, the page in
+# one file that opens from a disk, and the release archive quorvantel-<version>-web.zip
+# that carries them with the licence. Installs the compiler
 # first when it is missing.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,4 +17,5 @@ build_tree icon --target quorvantel-icon
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 build_tree web
 echo "built the page in $ROOT/build-web/ (index.html, quorvantel.js, quorvantel.wasm, favicon.png)"
+echo "and the page in one file, $ROOT/build-web/quorvantel.html"
 echo "packed $ROOT/build-web/quorvantel-$(project_version)-web.zip"

@@ -1,6 +1,7 @@
-"""Measures the page in headless Chromium and prints one table.
+"""Measures the page in headless Chromium, and then in Firefox ESR and WebKitGTK, and prints
+a table for each.
 
-    python3 bench/web/measure_page.py [--seconds N] [--loads N] BUILD_WEB
+    python3 bench/web/measure_page.py [--seconds N] [--loads N] [--engines LIST] BUILD_WEB
 
 Runs the built page (BUILD_WEB: index.html and its files) for N seconds (20 by default) in
 one private headless Chromium, and beside it, over the same seconds, the same browser
@@ -10,7 +11,10 @@ floor.html?draw, which also puts a small strip on a canvas every 20 ms, the floo
 page that polls and shows 50 frames a second. It reads the CPU time of all the processes
 of each browser over the run less its first two seconds, the page's pace from its own
 record of each present, the first frame after navigation over a few fresh loads, and the
-bytes of the page's files, raw and gzipped.
+bytes of the page's files, raw and gzipped. Then the same three pages in each other engine
+(--engines, "chromium,firefox,webkit" by default; an engine that is not installed is left
+out with a line that says so): the page's CPU beside that engine's floor and drawing floor,
+and its pace. WebKit's processes include its private Xvfb's, for each of the three alike.
 """
 
 import argparse
@@ -28,8 +32,13 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
 
+import bidi  # noqa: E402
 import devtools  # noqa: E402
 import harness  # noqa: E402
+import webkit  # noqa: E402
+
+ENGINE_NAMES = {"chromium": "headless Chromium", "firefox": "headless Firefox ESR",
+                "webkit": "WebKitGTK (MiniBrowser on a private Xvfb)"}
 
 WARM_UP_S = 2
 # An interval between presents this long or longer holds a rest; the ticks are 20 ms.
@@ -62,6 +71,15 @@ def process_kind(pid):
             command = f.read().replace(b"\0", b" ").decode(errors="replace")
     except OSError:
         return "gone"
+    if "--type=" not in command:
+        # Firefox's and WebKit's processes go by their names.
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                name = f.read().strip()
+        except OSError:
+            return "gone"
+        if name not in ("chromium", "headless_shell", "chrome"):
+            return name
     kind = re.search(r"--type=(\S+)", command)
     service = re.search(r"--utility-sub-type=(\w+)", command)
     if not kind:
@@ -117,6 +135,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("--engines", default="chromium,firefox,webkit")
     parser.add_argument("build_web")
     options = parser.parse_args()
     # The page's files: those the release archive carries, less the licence.
@@ -124,7 +143,11 @@ def main():
     if len(archives) != 1:
         sys.exit("measure_page: no one release archive in %s" % options.build_web)
     with zipfile.ZipFile(archives[0]) as archive:
-        files = sorted(name for name in archive.namelist() if name != "LICENSE")
+        # The served page's files (the page in one file and the icons that only an
+        # installed page fetches are told apart).
+        files = sorted(name for name in archive.namelist()
+                       if name not in ("LICENSE", "quorvantel.html", "icon-192.png",
+                                       "icon-512.png"))
 
     with harness.StaticServer(options.build_web) as page_server, \
             harness.StaticServer(HERE) as floor_server, \
@@ -156,6 +179,7 @@ def main():
     # To the nanosecond: the page's times are in steps of 0.1 ms or finer, and their
     # differences carry the last bits of double precision.
     intervals = [round(b - a, 6) for a, b in zip(presents, presents[1:])]
+    status = 0
     ticks = [ms for ms in intervals if ms < REST_MS]
     rests = [ms for ms in intervals if ms >= REST_MS]
     share = lambda used: sum(used.values()) / measured  # noqa: E731
@@ -203,6 +227,84 @@ def main():
         print("| %s, raw (gzipped) | %d bytes (%d) | |" % (name, len(data), gzipped))
     print("| the page's files in all, raw (gzipped) | %.1f KB (%.1f KB) | at most 64 KB "
           "gzipped |" % (total_raw / 1024, total_gzipped / 1024))
+    with open(os.path.join(options.build_web, "quorvantel.html"), "rb") as f:
+        data = f.read()
+    print("| quorvantel.html, the page in one file, raw (gzipped) | %d bytes (%d) | at most "
+          "80 KB gzipped |" % (len(data), len(gzip.compress(data, 9, mtime=0))))
+    if errors:
+        print("errors on the consoles:", *errors, sep="\n  ")
+        status = 1
+    for engine in options.engines.split(","):
+        if engine != "chromium":
+            status |= measure_engine(engine, options)
+    return status
+
+
+def measure_engine(engine, options):
+    """The page beside the floor and the drawing floor in ENGINE: their CPU and its pace."""
+    make = {"firefox": bidi.Browser, "webkit": webkit.Browser}[engine]
+    print()
+    print("== the web page in %s, run for %.0f seconds ==" % (ENGINE_NAMES[engine],
+                                                              options.seconds))
+    browsers = []
+    try:
+        with harness.StaticServer(options.build_web) as page_server, \
+                harness.StaticServer(HERE) as floor_server:
+            try:
+                for _ in range(3):
+                    browsers.append(make())
+            except (bidi.BiDiError, webkit.WebDriverError) as error:
+                print("left out: %s" % error)
+                return 0
+            page, floor, drawing = [b.new_page() for b in browsers]
+            page.add_init_script(RECORDER)
+            page.navigate(page_server.url("index.html"))
+            floor.navigate(floor_server.url("floor.html"))
+            drawing.navigate(floor_server.url("floor.html?draw"))
+            time.sleep(WARM_UP_S)
+            usages = [Usage(b) for b in browsers]
+            began = time.monotonic()
+            time.sleep(max(0, options.seconds - WARM_UP_S))
+            used = [usage.since() for usage in usages]
+            measured = time.monotonic() - began
+            presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
+            step = page.evaluate("quorvantelClockStep")
+            sleeps = floor.evaluate("floorSleeps")
+            errors = page.console_errors() + floor.console_errors() + drawing.console_errors()
+    finally:
+        for b in browsers:
+            b.close()
+    page_share, floor_share, drawing_share = [sum(u.values()) / measured for u in used]
+    intervals = [round(b - a, 6) for a, b in zip(presents, presents[1:])]
+    ticks = [ms for ms in intervals if ms < REST_MS]
+    rests = [ms for ms in intervals if ms >= REST_MS]
+    print("| figure (CPU over %.1f s) | measured | goal |" % measured)
+    print("|---|---|---|")
+    print("| the floor: a blank page that only sleeps 1 ms in a loop (%.3f ms a sleep) | "
+          "%.2f %% of one core | |" % (1000 * options.seconds / max(sleeps, 1),
+                                       100 * floor_share))
+    print("| the drawing floor: the same, putting 4 x 240 pixels on a canvas every 20 ms | "
+          "%.2f %% (%.2f times the floor) | |" % (100 * drawing_share,
+                                                   drawing_share / floor_share))
+    print("| the page | %.2f %% (%.2f times the floor, %.2f times the drawing floor) | |" % (
+        100 * page_share, page_share / floor_share, page_share / drawing_share))
+    for kind in sorted(used[0], key=lambda k: -used[0][k]):
+        print("| its %s processes, beside the floor's and the drawing floor's | %.2f %%, "
+              "%.2f %%, %.2f %% | |" % (kind, 100 * used[0][kind] / measured,
+                                        100 * used[1].get(kind, 0) / measured,
+                                        100 * used[2].get(kind, 0) / measured))
+    print("| the page's clock step | %g ms | |" % step)
+    if ticks:
+        print("| ticks per second while the halves move | %.2f | at least 49 |" %
+              (1000 / statistics.mean(ticks)))
+        print("| tick interval, shortest; median | %.3f ms; %.3f ms | at least 20.000 ms; "
+              "20.0 to 20.3 ms |" % (min(ticks), statistics.median(ticks)))
+        print("| tick interval, under 20.000 ms; at 20 ms to the clock's step | %d of %d; %d |" %
+              (sum(ms < 20 for ms in ticks), len(ticks),
+               sum(abs(ms - 20) < max(step, 0.0005) for ms in ticks)))
+        print("| tick interval, 99th percentile (longest) | %.2f ms (%.2f ms) | |" %
+              (quantile(ticks, 0.99), max(ticks)))
+    print("| each rest | %s ms | at least 500.0 ms |" % listing(rests))
     if errors:
         print("errors on the consoles:", *errors, sep="\n  ")
         return 1

@@ -42,9 +42,11 @@ WEB_PACKAGES=(emscripten python3)
 # validators of the menu entry, the AppStream metadata and the manual pages.
 PACKAGE_PACKAGES=(git build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
   man-db)
-# The web page's tests and its benchmark: a headless browser, and Debian's Python with its
-# WebSocket client, which speaks the browser's DevTools protocol.
-WEB_TEST_PACKAGES=(chromium python3 python3-websocket)
+# The web page's tests and its benchmark: the three engines' browsers (a headless Chromium,
+# Firefox ESR, which speaks WebDriver BiDi itself, and WebKitGTK's MiniBrowser through
+# WebKitWebDriver, on a private Xvfb), and Debian's Python with its WebSocket client, which
+# speaks the DevTools protocol and BiDi.
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb python3 python3-websocket)
 
 # The project's version, from project(quorvantel VERSION ...) in CMakeLists.txt: the one
 # place it is set.

@@ -16,6 +16,7 @@ namespace {
 
 using platform::raster::DeviceAreaOf;
 using platform::raster::DeviceLength;
+using platform::raster::FittingScale;
 using platform::raster::FormatConversion;
 using platform::raster::Image;
 using platform::raster::LogicalPixelOf;
@@ -46,14 +47,19 @@ TEST_P(PictureAtScale, IsRoundedToWholeDevicePixels) {
 }
 
 // Every device pixel shows the picture pixel under its centre; along an axis the picture
-// pixels come in order, none skipped, each over round-down or round-up of the scale.
+// pixels come in order, each over round-down or round-up of the scale. Below 1 each device
+// pixel shows one of its own, and those left out between two are round-down or round-up of
+// the inverse less one.
 TEST_P(PictureAtScale, ShowsEveryPicturePixelInOrderUnderTheDevicePixelCentres) {
   const Scale scale = GetParam().scale;
   const int deviceLength = DeviceLength(640, scale);
   const double factor = static_cast<double>(scale.numerator) / scale.denominator;
-  int previous = 0;
-  int run = 0;
-  for (int device = 0; device < deviceLength; ++device) {
+  const double inverse = 1 / factor;
+  const bool shrunk = factor < 1;
+  int previous = LogicalPixelOf(0, scale, 640);
+  int run = 1;
+  EXPECT_LE(previous, shrunk ? static_cast<int>(inverse) : 0);
+  for (int device = 1; device < deviceLength; ++device) {
     const int logical = LogicalPixelOf(device, scale, 640);
     ASSERT_GE(logical, 0);
     ASSERT_LT(logical, 640);
@@ -62,16 +68,22 @@ TEST_P(PictureAtScale, ShowsEveryPicturePixelInOrderUnderTheDevicePixelCentres) 
       EXPECT_GT((logical + 1) * factor, device + 0.5 - 1e-9) << "device pixel " << device;
     }
     if (logical == previous) {
+      ASSERT_FALSE(shrunk) << "device pixel " << device << " shows its neighbour's pixel";
       ++run;
       continue;
     }
-    ASSERT_EQ(logical, previous + 1) << "device pixel " << device << " skips a picture pixel";
-    EXPECT_GE(run, static_cast<int>(factor)) << "picture pixel " << previous;
-    EXPECT_LE(run, static_cast<int>(factor) + 1) << "picture pixel " << previous;
+    if (shrunk) {
+      EXPECT_GE(logical - previous, static_cast<int>(inverse)) << "device pixel " << device;
+      EXPECT_LE(logical - previous, static_cast<int>(inverse) + 1) << "device pixel " << device;
+    } else {
+      ASSERT_EQ(logical, previous + 1) << "device pixel " << device << " skips a picture pixel";
+      EXPECT_GE(run, static_cast<int>(factor)) << "picture pixel " << previous;
+      EXPECT_LE(run, static_cast<int>(factor) + 1) << "picture pixel " << previous;
+    }
     previous = logical;
     run = 1;
   }
-  EXPECT_EQ(previous, 639);
+  EXPECT_GE(previous, shrunk ? 639 - static_cast<int>(inverse) : 639);
 }
 
 // A copy of part of the picture writes exactly the device pixels that show that part,
@@ -130,6 +142,41 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{{141, 120}, 752, 564}, ScaleCase{{17, 10}, 1088, 816},
                     // a half rounds up, and the last device pixel
                     // reaches past the picture's edge
-                    ScaleCase{{1281, 1280}, 641, 480}));
+                    ScaleCase{{1281, 1280}, 641, 480},
+                    // below 1, as in a window too small for the picture
+                    ScaleCase{{400, 480}, 533, 400}, ScaleCase{{360, 640}, 360, 270}));
+
+// The picture in a space too small or too large for it: the limiting side filled exactly,
+// the other within its bound.
+TEST(FittingScale, FillsTheLimitingSideAndKeepsTheOtherWithinItsBound) {
+  struct Case {
+    int boundWidth, boundHeight;
+    int width, height;  // of the 640 x 480 picture at the scale chosen
+  } const cases[] = {
+      {600, 400, 533, 400},     // a small window at ratio 1: the height limits
+      {1080, 1920, 1080, 810},  // a phone's 360 x 640 at ratio 3: the width limits
+      {1280, 960, 1280, 960},   // exactly the picture's shape
+      {1281, 960, 1280, 960},   // one more column: the height limits
+      {1280, 961, 1280, 960},   // one more row: the width limits
+      {641, 480, 640, 480},
+      {3, 2, 3, 2},
+      {0, 0, 1, 1},  // nothing to fit in: the smallest picture
+  };
+  for (const Case& c : cases) {
+    const Scale scale = FittingScale(640, 480, c.boundWidth, c.boundHeight);
+    EXPECT_EQ(DeviceLength(640, scale), c.width) << c.boundWidth << "x" << c.boundHeight;
+    EXPECT_EQ(DeviceLength(480, scale), c.height) << c.boundWidth << "x" << c.boundHeight;
+  }
+  // Every bound up to twice the picture: within it, and one side of it filled.
+  for (int w = 1; w <= 1280; w += 7) {
+    for (int h = 1; h <= 960; h += 5) {
+      const Scale scale = FittingScale(640, 480, w, h);
+      const int width = DeviceLength(640, scale);
+      const int height = DeviceLength(480, scale);
+      ASSERT_TRUE(width <= w && height <= h && (width == w || height == h))
+          << w << "x" << h << " gives " << width << "x" << height;
+    }
+  }
+}
 
 }  // namespace

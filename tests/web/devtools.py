@@ -262,6 +262,18 @@ class Page:
                   {"width": width, "height": height, "deviceScaleFactor": factor,
                    "mobile": False})
 
+    def add_init_script(self, source):
+        """Runs SOURCE in the page, from the next load on, before the page's own scripts."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def disable_scripts(self):
+        """Turns JavaScript off in the tab."""
+        self.call("Emulation.setScriptExecutionDisabled", {"value": True})
+
+    def screenshot(self):
+        """The viewport as a PNG in base64, in device pixels."""
+        return self.call("Page.captureScreenshot", {"format": "png"})["data"]
+
     def navigate(self, url, timeout=30):
         """Loads URL and waits for its load event."""
         self.expect_load()

@@ -10,8 +10,10 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
+import urllib.parse
 import zlib
 
 # The offsets the animation shows, from joined to apart.
@@ -28,10 +30,49 @@ def scratch_folder(prefix="quorvantel-web-"):
         shutil.rmtree(path, ignore_errors=True)
 
 
+# Scripts to put into a page as it is served, for a browser whose driver cannot run a
+# script before the page's own (WebKitWebDriver): a page asked for with
+# ?quorvantel-inject=KEY gets INJECTED[KEY] at the start of its head.
+INJECTED = {}
+
+
+def inject_into_html(text, injection):
+    """The HTML TEXT with INJECTION put in right after its <head>, before any script, or
+    right after its doctype where it writes no <head>."""
+    at = text.find("<head>")
+    if at >= 0:
+        at += len("<head>")
+    else:
+        doctype = text.lower().find("<!doctype html>")
+        at = doctype + len("<!doctype html>") if doctype >= 0 else 0
+    return text[:at] + "\n" + injection + text[at:]
+
+
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".webmanifest": "application/manifest+json",
+                             ".wasm": "application/wasm"})
+
     def do_GET(self):
-        if self.path.lstrip("/").split("?")[0] in self.server.missing:
+        parts = urllib.parse.urlsplit(self.path)
+        name = parts.path.lstrip("/")
+        self.server.requested.append(name)
+        key = urllib.parse.parse_qs(parts.query).get("quorvantel-inject", [None])[0]
+        if name in self.server.missing:
             self.send_error(404)
+        elif name in self.server.cut or (key and name.endswith(".html")):
+            with open(os.path.join(self.directory, name), "rb") as f:
+                body = f.read()
+            if name in self.server.cut:
+                body = body[:len(body) // 2]
+            else:
+                body = inject_into_html(body.decode("utf-8"),
+                                        INJECTED.get(int(key), "")).encode("utf-8")
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(name))
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
         else:
             super().do_GET()
 
@@ -44,15 +85,26 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    # A browser that drops a connection half way (a page closed while it loads) is no
+    # fault of the server's.
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class StaticServer:
     """Serves the files of one folder on 127.0.0.1, on a port that was free; the names in
-    `missing` are answered as not found."""
+    `missing` are answered as not found, and those in `cut` with their first half only."""
 
     def __init__(self, folder):
         handler = functools.partial(_QuietHandler, directory=folder)
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self._server = _Server(("127.0.0.1", 0), handler)
         self._server.daemon_threads = True
         self._server.missing = self.missing = set()
+        self._server.cut = self.cut = set()
+        # The path of every request, in order.
+        self._server.requested = self.requested = []
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
 

@@ -63,6 +63,45 @@
     return btoa(text);
   };
 
+  // A screenshot of the viewport (a PNG, base64) against the canvas as it is now: the box
+  // of the screenshot's pixels that differ from the page's background, and how many of
+  // them differ from the canvas's backing store laid over that box.
+  test.compareShot = async (base64, background) => {
+    const blob = await (await fetch("data:image/png;base64," + base64)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const scratch = document.createElement("canvas");
+    scratch.width = bitmap.width;
+    scratch.height = bitmap.height;
+    const drawing = scratch.getContext("2d");
+    drawing.drawImage(bitmap, 0, 0);
+    const shot = new Uint32Array(drawing.getImageData(0, 0, bitmap.width, bitmap.height)
+                                   .data.buffer);
+    let [left, top, right, bottom] = [bitmap.width, bitmap.height, 0, 0];
+    for (let y = 0; y < bitmap.height; ++y) {
+      for (let x = 0; x < bitmap.width; ++x) {
+        if (shot[y * bitmap.width + x] === background) continue;
+        left = Math.min(left, x);
+        right = Math.max(right, x + 1);
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y + 1);
+      }
+    }
+    const image = wholeCanvas();
+    const picture = new Uint32Array(image.data.buffer);
+    let differing = 0;
+    let first = null;
+    for (let y = 0; y < image.height; ++y) {
+      for (let x = 0; x < image.width; ++x) {
+        const seen = y + top < bitmap.height && x + left < bitmap.width ?
+          shot[(y + top) * bitmap.width + x + left] : null;
+        if (seen === picture[y * image.width + x]) continue;
+        if (differing++ === 0) first = [x, y, seen, picture[y * image.width + x]];
+      }
+    }
+    return { shot: [bitmap.width, bitmap.height], box: [left, top, right, bottom],
+             picture: [image.width, image.height], differing, first };
+  };
+
   const readAt = (moment) => async () => {
     const at = performance.now();
     const count = presents();

@@ -9,8 +9,10 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import bidi  # noqa: E402
 import devtools  # noqa: E402
 import harness  # noqa: E402
+import webkit  # noqa: E402
 
 STUB_PAGE = """<!doctype html>
 <title>stub</title>
@@ -72,6 +74,55 @@ class Driver(unittest.TestCase):
         browser.close()
         self.assertFalse(os.path.exists(folder))
         self.assertEqual([p for p in processes if os.path.exists("/proc/%d" % p)], [])
+
+
+class OtherEngines(unittest.TestCase):
+    """The Firefox and WebKit drivers on the same stub page: scripts put in before the
+    page's own run first, every fault is seen (by the driver or in the page), keys reach the
+    focused element, the viewport is the one asked for, and nothing is left behind."""
+
+    ENGINES = (("firefox", bidi.Browser, bidi.BiDiError),
+               ("webkit", webkit.Browser, webkit.WebDriverError))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = cls.enterClassContext(harness.scratch_folder())
+        with open(os.path.join(cls.folder, "index.html"), "w") as f:
+            f.write(STUB_PAGE.replace("<title>", "<head><title>", 1).replace(
+                "</title>", "</title></head>", 1))
+        cls.server = cls.enterClassContext(harness.StaticServer(cls.folder))
+
+    def test_each_engine_drives_the_stub_page(self):
+        for name, make, error in self.ENGINES:
+            with self.subTest(name):
+                try:
+                    browser = make(window_size=(800, 600))
+                except error as reason:
+                    if "is not installed" in str(reason):
+                        self.skipTest(str(reason))
+                    raise
+                folder, processes = browser.folder, browser.processes()
+                try:
+                    page = browser.new_page()
+                    page.set_device_scale(1, 700, 500)
+                    page.add_init_script("window.early = typeof keys;")
+                    page.navigate(self.server.url("index.html"))
+                    self.assertEqual(page.evaluate("[document.title, early, innerWidth, "
+                                                   "innerHeight]"), ["stub", "undefined", 700, 500])
+                    self.assertEqual(page.console_errors(), [])
+                    for key in ("Enter", "Escape", "a"):
+                        page.press(key)
+                    self.assertEqual(page.evaluate("keys"), ["Enter", "Escape", "a"])
+                    for fault in ("console", "throw", "script"):
+                        page.navigate(self.server.url("index.html?fault=" + fault))
+                        page.evaluate("new Promise(r => setTimeout(r, 200))")
+                        self.assertNotEqual(page.console_errors(), [], fault)
+                    page.close()
+                finally:
+                    browser.close()
+                self.assertGreater(len(processes), 1)
+                self.assertFalse(os.path.exists(folder))
+                self.assertEqual([p for p in processes if os.path.exists("/proc/%d" % p)], [])
 
 
 if __name__ == "__main__":

@@ -40,6 +40,16 @@ int LogicalPixelOf(int device, Scale scale, int logicalLength) {
   return static_cast<int>(std::clamp<std::int64_t>(logical, 0, logicalLength - 1));
 }
 
+Scale FittingScale(int logicalWidth, int logicalHeight, int deviceWidth, int deviceHeight) {
+  deviceWidth = std::max(deviceWidth, 1);
+  deviceHeight = std::max(deviceHeight, 1);
+  // Width-limited when deviceWidth / logicalWidth <= deviceHeight / logicalHeight.
+  if (std::int64_t{deviceWidth} * logicalHeight <= std::int64_t{deviceHeight} * logicalWidth) {
+    return {deviceWidth, logicalWidth};
+  }
+  return {deviceHeight, logicalHeight};
+}
+
 PixelRect DeviceRectOf(const PixelRect& rect, Scale scale, int logicalWidth, int logicalHeight) {
   return {FirstDevicePixelFrom(rect.left, scale, logicalWidth),
           FirstDevicePixelFrom(rect.top, scale, logicalHeight),

@@ -34,6 +34,14 @@ int DeviceLength(int logicalLength, Scale scale);
 // picture's edge when the length was rounded up). At a whole scale k it is device / k.
 int LogicalPixelOf(int device, Scale scale, int logicalLength);
 
+// The scale at which a logicalWidth x logicalHeight picture takes the most device pixels
+// that still fit within deviceWidth x deviceHeight, its shape kept: the limiting length is
+// filled exactly (the scale is that device length over the logical one) and the other is
+// DeviceLength of it, which never passes its bound. Below 1 as well as above: a picture
+// shown smaller than its logical size shows, in each device pixel, the logical pixel under
+// its centre, and leaves out the others. A bound below 1 is taken as 1.
+Scale FittingScale(int logicalWidth, int logicalHeight, int deviceWidth, int deviceHeight);
+
 // The device pixels of a logicalWidth x logicalHeight picture shown at `scale` whose
 // values come from within `rect`: what a change of `rect` changes on the device. The
 // device rectangles of rectangles that do not overlap do not overlap either.

@@ -22,12 +22,6 @@ constexpr raster::PixelFormat CanvasFormat{0x000000FF, 0x0000FF00, 0x00FF0000, 3
 // scales: 1.25, 1.5 and 2 are exact.
 constexpr int ScaleDenominator = 120;
 
-// A sleep longer than a tick's (the rest's) looks at the device pixel ratio every
-// RatioLookNs, so that a change during it is followed about as soon as one between ticks;
-// a tick's sleep goes whole, as the ticks' pace asks.
-constexpr std::int64_t LongestUnlookedSleepNs = 25 * NanosecondsPerMillisecond;
-constexpr std::int64_t RatioLookNs = 5 * NanosecondsPerMillisecond;
-
 // What the page's side queues for the next poll: a kind, then the key symbol and whether
 // Alt was held.
 enum CanvasEventKind : int {
@@ -48,9 +42,14 @@ int quorvantel_canvas_viewport_width();
 int quorvantel_canvas_viewport_height();
 // The next queued event as kind | alt << 4 | symbol << 8, or -1 when none is queued.
 int quorvantel_canvas_take_event();
-// Sizes the canvas: cssWidth x cssHeight CSS pixels with a backing store of deviceWidth x
-// deviceHeight. Changing the backing store clears it.
-void quorvantel_canvas_size(int cssWidth, int cssHeight, int deviceWidth, int deviceHeight);
+// Sizes the canvas: cssWidth x cssHeight CSS pixels (fractional where the picture is
+// shrunk to a viewport) with a backing store of deviceWidth x deviceHeight. Changing the
+// backing store clears it.
+void quorvantel_canvas_size(double cssWidth, double cssHeight, int deviceWidth, int deviceHeight);
+// Hands the thread back to the browser until performance.now() reads untilMs or the page's
+// viewport or device pixel ratio changes, whichever comes first; it may end a little after
+// either.
+void quorvantel_canvas_wait_for_change(double untilMs);
 // Shows the canvas, gives it the keyboard focus, and names the page after the caption.
 void quorvantel_canvas_show(const char* caption);
 // Puts `count` rectangles of the width x height RGBA buffer at `pixels` on the canvas, the
@@ -65,10 +64,41 @@ void quorvantel_canvas_put(const std::uint8_t* pixels, int width, int height, in
 void quorvantel_canvas_close();
 }
 
-raster::Scale PageScale() {
+// A sleep at least this long also waits for the page to change its size or ratio, up to
+// this much before its end; the clock's own wait, which ends it exactly, does the rest.
+constexpr std::int64_t WatchedSleepMarginNs = 4 * platform::NanosecondsPerMillisecond;
+
+// How the canvas shows a picture: the scale of its backing store, and its size in CSS
+// pixels.
+struct CanvasSize {
+  raster::Scale scale;
+  double cssWidth = 0;
+  double cssHeight = 0;
+  friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
+};
+
+// The picture at its own size in CSS pixels, each device pixel the picture pixel under its
+// centre, when the viewport holds it; where the viewport is smaller, the largest whole
+// picture that fits in its device pixels, the same way, on a canvas as many CSS pixels as
+// those device pixels make.
+CanvasSize ChooseSize(int width, int height) {
   const double ratio = quorvantel_canvas_device_pixel_ratio();
-  const long numerator = std::lround(ratio * ScaleDenominator);
-  return {numerator >= 1 ? static_cast<int>(numerator) : 1, ScaleDenominator};
+  const int viewportWidth = quorvantel_canvas_viewport_width();
+  const int viewportHeight = quorvantel_canvas_viewport_height();
+  if (viewportWidth >= width && viewportHeight >= height) {
+    const long numerator = std::lround(ratio * ScaleDenominator);
+    return {{numerator >= 1 ? static_cast<int>(numerator) : 1, ScaleDenominator},
+            static_cast<double>(width),
+            static_cast<double>(height)};
+  }
+  // The viewport's device pixels, a hair added so that a product that should be whole is.
+  const auto devicePixels = [ratio](int css) {
+    return static_cast<int>(std::floor(css * ratio + 1e-6));
+  };
+  const raster::Scale scale = raster::FittingScale(width, height, devicePixels(viewportWidth),
+                                                   devicePixels(viewportHeight));
+  return {scale, raster::DeviceLength(width, scale) / ratio,
+          raster::DeviceLength(height, scale) / ratio};
 }
 
 // An image in the canvas's format, in the module's memory, which the canvas reads from.
@@ -117,10 +147,11 @@ class CanvasWindow final : public NativeWindow {
     return Put(image, x, y, area);
   }
 
-  // When the page's device pixel ratio has changed, the canvas gets its new backing store,
-  // and the last image presented is put on it again whole.
-  void FollowRatio() {
-    if (PageScale() == scale_) return;
+  // When the page's device pixel ratio or its viewport has changed the canvas's size, the
+  // canvas gets its new size and backing store, and the last image presented is put on it
+  // again whole.
+  void FollowPage() {
+    if (ChooseSize(clientWidth_, clientHeight_) == size_) return;
     Resize();
     if (lastImageLifetime_.expired()) return;
     const raster::Image& pixels = lastImage_->Pixels();
@@ -129,9 +160,10 @@ class CanvasWindow final : public NativeWindow {
 
  private:
   void Resize() {
-    scale_ = PageScale();
-    quorvantel_canvas_size(clientWidth_, clientHeight_, raster::DeviceLength(clientWidth_, scale_),
-                           raster::DeviceLength(clientHeight_, scale_));
+    size_ = ChooseSize(clientWidth_, clientHeight_);
+    quorvantel_canvas_size(size_.cssWidth, size_.cssHeight,
+                           raster::DeviceLength(clientWidth_, size_.scale),
+                           raster::DeviceLength(clientHeight_, size_.scale));
   }
 
   std::int64_t Put(NativeImage& native, int x, int y, const raster::PixelArea& area) {
@@ -142,7 +174,7 @@ class CanvasWindow final : public NativeWindow {
     const std::uint32_t* pixels = image.pixels;
     int width = image.width;
     int height = image.height;
-    const raster::Scale scale = scale_;
+    const raster::Scale scale = size_.scale;
     if (!scale.IsOne()) {
       width = raster::DeviceLength(image.width, scale);
       height = raster::DeviceLength(image.height, scale);
@@ -179,7 +211,7 @@ class CanvasWindow final : public NativeWindow {
   std::string caption_;
   int clientWidth_;
   int clientHeight_;
-  raster::Scale scale_;
+  CanvasSize size_;
   // The images are this window's own (CreateImage), in the canvas's format: copied into
   // the device's buffer as they are, through tables made once rather than at each present.
   const raster::FormatConversion conversion_{CanvasFormat, CanvasFormat};
@@ -207,19 +239,15 @@ class CanvasBackend final : public DisplayBackend {
     return {0, 0, quorvantel_canvas_viewport_width(), quorvantel_canvas_viewport_height()};
   }
   void PollEvents(EventSink& sink) override;
-  // A change of the device pixel ratio during the rest's sleep is followed at once, as an
-  // exposure is repaired during a sleep elsewhere: the sleep goes in parts, with a look at
-  // the ratio after each, and the last part ends at the deadline as one sleep would. No
-  // event reaches the program meanwhile.
+  // A long sleep (the rest) follows a change of the page's size or ratio as it comes, so
+  // that the picture is whole at its new size at once, not after the sleep.
   void SleepUntil(Clock& clock, std::int64_t deadlineNs) override {
-    if (deadlineNs - clock.NowNs() <= LongestUnlookedSleepNs) {
-      clock.SleepUntilNs(deadlineNs);
-      return;
+    while (window_ && deadlineNs - clock.NowNs() > WatchedSleepMarginNs) {
+      quorvantel_canvas_wait_for_change(static_cast<double>(deadlineNs - WatchedSleepMarginNs) /
+                                        platform::NanosecondsPerMillisecond);
+      if (window_) window_->FollowPage();
     }
-    for (std::int64_t now = clock.NowNs(); now < deadlineNs; now = clock.NowNs()) {
-      clock.SleepUntilNs(std::min(deadlineNs, now + RatioLookNs));
-      if (window_) window_->FollowRatio();
-    }
+    clock.SleepUntilNs(deadlineNs);
   }
 
  private:
@@ -229,10 +257,10 @@ class CanvasBackend final : public DisplayBackend {
 
 void CanvasBackend::PollEvents(EventSink& sink) {
   // The page's device pixel ratio changes with the browser's zoom and from one monitor to
-  // another; the page tells no event for it in every case (an emulated screen), so every
-  // poll looks.
+  // another, and its viewport with the browser's window; the page tells no event for the
+  // ratio in every case (an emulated screen), so every poll looks.
   if (!window_) return;
-  window_->FollowRatio();
+  window_->FollowPage();
   for (int taken = quorvantel_canvas_take_event(); taken >= 0 && window_;
        taken = quorvantel_canvas_take_event()) {
     CanvasWindow& window = *window_;

@@ -1,7 +1,8 @@
 // The canvas display's side in the page (linked into quorvantel.js with --js-library): it
 // finds the canvas the page handed over as Module.canvas, queues its key and focus events
-// for the program's next poll, sizes the canvas,
-// and puts the program's pixels on it with putImageData, one dirty rectangle at a time.
+// for the program's next poll, sizes the canvas, waits for the page to change its size or
+// ratio while the program rests, and puts the program's pixels on it with putImageData, one
+// dirty rectangle at a time.
 // canvas_backend.cpp declares these functions and says what each does.
 
 mergeInto(LibraryManager.library, {
@@ -84,6 +85,24 @@ mergeInto(LibraryManager.library, {
     canvas.style.height = cssHeight + 'px';
     if (canvas.width !== deviceWidth) canvas.width = deviceWidth;
     if (canvas.height !== deviceHeight) canvas.height = deviceHeight;
+  },
+
+  // Ends on the first of: the moment, a resize of the viewport, and a change of the device
+  // pixel ratio (which a resize does not always come with: a zoom, another monitor).
+  quorvantel_canvas_wait_for_change: function (untilMs) {
+    return Asyncify.handleSleep((wakeUp) => {
+      const ratio = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      let timer = null;
+      const end = () => {
+        clearTimeout(timer);
+        window.removeEventListener('resize', end);
+        ratio.removeEventListener('change', end);
+        wakeUp();
+      };
+      timer = setTimeout(end, Math.max(0, untilMs - performance.now()));
+      window.addEventListener('resize', end);
+      ratio.addEventListener('change', end);
+    });
   },
 
   quorvantel_canvas_show__deps: ['$CanvasPage'],
