@@ -38,7 +38,8 @@ class Connection {
   const raster::PixelFormat& screenFormat() const { return screenFormat_; }
   const Atoms& atoms() const { return atoms_; }
   // How many pixels of the screen each of the program's pixels takes along each axis, as
-  // the desktop's Xft.dpi asked when the connection opened.
+  // the desktop asked when the connection opened (its Xft.dpi, screen_scale.h): the most a
+  // window takes, where the screen has room for it.
   int scale() const { return scale_; }
 
   // The id of the launch that started the program (DESKTOP_STARTUP_ID), until the launch

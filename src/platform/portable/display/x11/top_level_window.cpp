@@ -10,6 +10,7 @@
 #include "platform/portable/display/x11/window_hints.h"
 #include "platform/portable/display/x11/window_image.h"
 #include "platform/portable/display/x11/window_manager_messages.h"
+#include "platform/portable/display/x11/work_area.h"
 #include "platform/raster/scale.h"
 
 namespace platform::display::x11 {
@@ -51,6 +52,22 @@ raster::PixelRect ShownPixelsIn(const raster::PixelRect& device, int scale, int 
           raster::LogicalPixelOf(device.bottom - 1, whole, height) + 1};
 }
 
+// The window's scale: the screen's, or the largest below it at which the whole window
+// still fits the work area it is centred on, as its frame is known now (at the start,
+// before any window manager has framed it, not at all); at least 1.
+int FittingScale(Connection& connection, int clientWidth, int clientHeight,
+                 const FrameExtents& frame) {
+  if (connection.scale() == 1) return 1;
+  const raster::PixelRect area = ReadPrimaryWorkArea(connection);
+  return raster::LargestFittingScale(connection.scale(),
+                                     raster::ScaleRoom{.pictureWidth = clientWidth,
+                                                       .pictureHeight = clientHeight,
+                                                       .aroundWidth = frame.left + frame.right,
+                                                       .aroundHeight = frame.top + frame.bottom,
+                                                       .availableWidth = area.right - area.left,
+                                                       .availableHeight = area.bottom - area.top});
+}
+
 bool IsShowing(Display* display, Window window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
@@ -61,13 +78,13 @@ bool IsShowing(Display* display, Window window) {
 TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, const std::string& caption,
                                int clientWidth, int clientHeight)
     : connection_(std::move(connection)),
-      window_(CreateWindow(*connection_, clientWidth * connection_->scale(),
-                           clientHeight * connection_->scale())),
+      scale_(FittingScale(*connection_, clientWidth, clientHeight, FrameExtents{})),
+      window_(CreateWindow(*connection_, clientWidth * scale_, clientHeight * scale_)),
       gc_(XCreateGC(connection_->display(), window_, 0, nullptr)),
       logicalWidth_(clientWidth),
       logicalHeight_(clientHeight),
-      clientWidth_(clientWidth * connection_->scale()),
-      clientHeight_(clientHeight * connection_->scale()) {
+      clientWidth_(clientWidth * scale_),
+      clientHeight_(clientHeight * scale_) {
   Display* display = connection_->display();
   XSetGraphicsExposures(display, gc_, False);
   DescribeTopLevel(display, connection_->atoms(), window_, caption, clientWidth_, clientHeight_);
@@ -217,7 +234,7 @@ void TopLevelWindow::Activate(Time time) {
 }
 
 std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) {
-  return WindowImage::Create(connection_, width, height);
+  return WindowImage::Create(connection_, width, height, scale_);
 }
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
@@ -238,7 +255,7 @@ void TopLevelWindow::Repair(const std::vector<XRectangle>& lost) {
   for (const XRectangle& rect : lost) {
     inWindow.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
   }
-  const int scale = connection_->scale();
+  const int scale = scale_;
   const raster::Image& pixels = lastImage_->Pixels();
   const raster::PixelArea onScreen =
       inWindow.Within({lastX_ * scale, lastY_ * scale, (lastX_ + pixels.width) * scale,
@@ -321,8 +338,8 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
   std::optional<NativeEvent> native = TranslateEvent(event, connection_->atoms());
   if (!native) return std::nullopt;
   // The server's exposures are in pixels of the screen; the platform draws the program's.
-  if (native->kind == NativeEventKind::Exposed && connection_->scale() > 1) {
-    native->area = ShownPixelsIn(native->area, connection_->scale(), logicalWidth_, logicalHeight_);
+  if (native->kind == NativeEventKind::Exposed && scale_ > 1) {
+    native->area = ShownPixelsIn(native->area, scale_, logicalWidth_, logicalHeight_);
   }
   // The window manager may say the same about the focus more than once.
   if (native->kind == NativeEventKind::FocusGained || native->kind == NativeEventKind::FocusLost) {

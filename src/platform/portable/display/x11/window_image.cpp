@@ -22,13 +22,13 @@ constexpr int NativeByteOrder = std::endian::native == std::endian::little ? LSB
 }  // namespace
 
 std::unique_ptr<WindowImage> WindowImage::Create(std::shared_ptr<Connection> connection, int width,
-                                                 int height) {
+                                                 int height, int scale) {
   if (width <= 0 || height <= 0) return nullptr;
   const int bitsPerPixel = connection->screenFormat().bitsPerPixel;
   if (bitsPerPixel != 16 && bitsPerPixel != 32) return nullptr;
   std::unique_ptr<WindowImage> image(new WindowImage(std::move(connection)));
   Connection& display = *image->connection_;
-  image->scale_ = raster::Scale::Whole(display.scale());
+  image->scale_ = raster::Scale::Whole(scale);
   const int screenWidth = raster::DeviceLength(width, image->scale_);
   const int screenHeight = raster::DeviceLength(height, image->scale_);
   if (display.SharedMemoryUsable() && !image->ShareMemory(screenWidth, screenHeight)) {

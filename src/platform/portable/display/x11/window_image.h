@@ -26,10 +26,10 @@ namespace platform::display::x11 {
 
 class WindowImage final : public NativeImage {
  public:
-  // An image for the connection's screen, shared while the server accepts that; nullptr if
-  // none can be made (an empty size, no memory).
+  // An image for the connection's screen, shown there at a whole `scale`, shared while
+  // the server accepts that; nullptr if none can be made (an empty size, no memory).
   static std::unique_ptr<WindowImage> Create(std::shared_ptr<Connection> connection, int width,
-                                             int height);
+                                             int height, int scale);
   ~WindowImage() override;
   WindowImage(const WindowImage&) = delete;
   WindowImage& operator=(const WindowImage&) = delete;
@@ -40,7 +40,7 @@ class WindowImage final : public NativeImage {
   // Sends the requests that copy the parts of the image within `area` into the drawable,
   // the image's top-left corner at (x, y), one for each rectangle, and flushes them without
   // waiting for an answer. `area` and (x, y) are in the image's pixels, which the server's
-  // image shows at the connection's scale. Returns the bytes of pixels sent.
+  // image shows at its scale. Returns the bytes of pixels sent.
   std::int64_t PresentInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area);
 
  private:
