@@ -469,6 +469,15 @@ class Nested final : public Compositor {
     return PointAndClick(clientArea.left + 20, clientArea.top + clientArea.height - 20, why);
   }
 
+  bool FramedByLibdecor() const override { return true; }
+
+  bool ClickCaption(const ScreenRect& clientArea, std::string* why) const override {
+    // A third of the way along the caption bar: clear of the title, which libdecor
+    // centres, and of the buttons at its right end.
+    return PointAndClick(clientArea.left + clientArea.width / 3, clientArea.top - CloseBoxAbove,
+                         why);
+  }
+
   bool CloseWindow(const ScreenRect& clientArea, std::string* why) const override {
     // The close box is the last button at the right end of the frame's caption bar, which
     // libdecor draws above the client area.

@@ -69,6 +69,16 @@ class Compositor {
   // Types the key into the window that has the keyboard focus; false, with the reason, if
   // that could not be done.
   virtual bool Press(Key key, std::string* why) const = 0;
+  // Whether the window's frame is libdecor's, drawn by the program's side in subsurfaces of
+  // its own, rather than the compositor's.
+  virtual bool FramedByLibdecor() const { return false; }
+  // Clicks the caption bar of libdecor's frame, clear of its buttons, as a person does to
+  // take hold of the window; `clientArea` is where the window's picture shows. False, with
+  // the reason, if that could not be done, or the frame is not libdecor's.
+  virtual bool ClickCaption(const ScreenRect&, std::string* why) const {
+    *why = "the compositor draws the window's frame itself";
+    return false;
+  }
   // Closes the program's window the compositor's own way (its close command, or a click on
   // the close box of the window's frame); `clientArea` is where the window's picture
   // shows in the screenshots. False, with the reason, if that could not be done.

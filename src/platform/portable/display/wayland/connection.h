@@ -79,6 +79,9 @@ class Connection {
   void AddWindow(wl_surface* surface, TopLevelWindow* window);
   void RemoveWindow(wl_surface* surface);
   TopLevelWindow* FindWindow(wl_surface* surface) const;
+  // The window that a surface the compositor focuses stands for: the window's own, or one
+  // of the frame library's surfaces of its frame, which count as the window.
+  TopLevelWindow* WindowOfSurface(wl_surface* surface) const;
 
   // The connection broke or the compositor reported a protocol error (or `reason` says
   // what else made the window impossible to keep): one line, status 1.
