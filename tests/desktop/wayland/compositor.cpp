@@ -228,6 +228,17 @@ class Sway final : public Compositor {
     return true;
   }
 
+  bool SetMode(int width, int height, int scale, std::string* why) override {
+    if (!Command(
+            {"output", "HEADLESS-1", "mode", std::to_string(width) + "x" + std::to_string(height),
+             "scale", std::to_string(scale)},
+            why)) {
+      return false;
+    }
+    scale_ = scale;
+    return true;
+  }
+
  private:
   bool WaitFor(const std::function<bool()>& done) const {
     const auto deadline = std::chrono::steady_clock::now() + Patience;
@@ -597,6 +608,11 @@ Environment Compositor::ClientEnvironment() const {
 
 bool Compositor::SetScale(int, std::string* why) {
   *why = name_ + " is not told its scale while it runs";
+  return false;
+}
+
+bool Compositor::SetMode(int, int, int, std::string* why) {
+  *why = name_ + " is not told its mode while it runs";
   return false;
 }
 

@@ -87,6 +87,10 @@ class Compositor {
   // that scale), where the compositor can change it while it runs; false with the reason
   // otherwise.
   virtual bool SetScale(int scale, std::string* why);
+  // Makes the output's mode width x height device pixels at `scale`, whatever room that
+  // leaves, where the compositor can change it while it runs; false with the reason
+  // otherwise. SetScale puts the usual mode back.
+  virtual bool SetMode(int width, int height, int scale, std::string* why);
 
   // Ends the compositor at once, as a crash does, with its clients still connected.
   // Returns once it has ended.

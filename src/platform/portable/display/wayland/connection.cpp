@@ -251,6 +251,21 @@ raster::PixelRect Connection::FirstOutputArea() const {
   return raster::PixelRect{0, 0, first.width / first.scale, first.height / first.scale};
 }
 
+std::vector<wl_output*> Connection::Outputs() const {
+  std::vector<wl_output*> all;
+  for (const std::unique_ptr<Output>& output : outputs_) all.push_back(output->output);
+  return all;
+}
+
+raster::PixelRect Connection::OutputArea(wl_output* output) const {
+  for (const std::unique_ptr<Output>& known : outputs_) {
+    if (known->output == output) {
+      return raster::PixelRect{0, 0, known->width / known->scale, known->height / known->scale};
+    }
+  }
+  return raster::PixelRect{0, 0, 0, 0};
+}
+
 void Connection::OnSeatCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
   auto* self = static_cast<Connection*>(data);
   const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
