@@ -172,4 +172,66 @@ INSTANTIATE_TEST_SUITE_P(DotsPerInch, ScaledScreen, testing::ValuesIn(Scalings),
                            return std::string(info.param.name);
                          });
 
+// A panel that comes and goes on a 200 % screen of 1400 x 1100: the window fits at 2 before
+// it, and 1280 x 960 with the frame fits no work area of 900 rows, so with the panel it
+// takes 1; without it, 2 again. Each time its client area measures 640k x 480k and its
+// rest shows the frame of offset 0 in k x k blocks.
+TEST(WorkAreaChange, ThePanelThatComesAndGoesTakesTheWindowToTheScaleThatFits) {
+  SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("WorkAreaOfAPanel");
+  std::string why;
+  const std::optional<RgbImage> expected = FrameToolPicture("0", &why);
+  ASSERT_TRUE(expected) << why;
+  const std::unique_ptr<Desktop> desktop = Desktop::Start({"-screen", "0", "1400x1100x24"}, &why);
+  ASSERT_TRUE(desktop) << why;
+  DesktopProbe probe(desktop->DisplayName());
+  probe.SetResources(ResourcesWithDotsPerInch("192"));
+  RunningProgram program(probe, desktop->DisplayName());
+  ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
+  const WindowId window = program.window();
+
+  // The client area at 640k x 480k, and its rest the frame in k x k blocks.
+  const auto showsAtScale = [&](int k) {
+    return probe.WaitFor([&] {
+      const ScreenRect client = probe.ClientRect(window);
+      if (client.width != 640 * k || client.height != 480 * k) {
+        why = "the client area measures " + std::to_string(client.width) + " x " +
+              std::to_string(client.height);
+        return false;
+      }
+      const std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
+      if (!shot) {
+        why = "the client area cannot be read";
+        return false;
+      }
+      const std::optional<RgbImage> picture =
+          ScaledDown(*shot, client.width, client.height, k, &why);
+      if (!picture) return false;
+      why = PictureDifferences(picture->pixels, *expected);
+      return why.empty();
+    });
+  };
+  const auto workAreaBottomIs = [&](int bottom) {
+    return probe.WaitFor([&] {
+      const std::optional<ScreenRect> area = probe.WorkArea();
+      return area && area->top + area->height == bottom;
+    });
+  };
+  ASSERT_TRUE(showsAtScale(2)) << "before the panel: " << why;
+
+  constexpr int PanelHeight = 200;
+  const WindowId panel = probe.MapPanel(DesktopProbe::Edge::Bottom, PanelHeight);
+  ASSERT_TRUE(workAreaBottomIs(probe.ScreenHeight() - PanelHeight))
+      << "the work area did not shrink for the panel";
+  EXPECT_TRUE(showsAtScale(1)) << "with the panel: " << why;
+
+  probe.DestroyWindow(panel);
+  ASSERT_TRUE(workAreaBottomIs(probe.ScreenHeight())) << "the work area did not grow back";
+  EXPECT_TRUE(showsAtScale(2)) << "after the panel: " << why;
+  // And the whole window is on the work area.
+  ASSERT_TRUE(program.WaitUntilSettled());
+  const ScreenRect outer = probe.OuterRect(window);
+  EXPECT_GE(outer.top, 0);
+  EXPECT_LE(outer.top + outer.height, probe.ScreenHeight());
+}
+
 }  // namespace

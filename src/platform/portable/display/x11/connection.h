@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/portable/display/x11/atoms.h"
 #include "platform/raster/pixel_format.h"
@@ -81,6 +82,7 @@ class Connection {
   void AddWindow(Window id, TopLevelWindow* window) { windows_[id] = window; }
   void RemoveWindow(Window id) { windows_.erase(id); }
   TopLevelWindow* FindWindow(Window id) const;
+  std::vector<TopLevelWindow*> Windows() const;
 
  private:
   Connection(Display* display, const raster::PixelFormat& screenFormat);

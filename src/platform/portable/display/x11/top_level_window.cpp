@@ -132,9 +132,10 @@ void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
   // The placement places a client area of the asked-for size; on a scaled screen the
   // window's client area reaches that much further right and down, and the placement is
   // told so as if the frame did, which places the whole window as it does a frame.
-  const int wider = clientWidth_ - logicalWidth_;
-  const int taller = clientHeight_ - logicalHeight_;
-  placement_ = [place, wider, taller](const FrameExtents& frame) {
+  // (The client area's size is read at each placing: the scale can change.)
+  placement_ = [this, place](const FrameExtents& frame) {
+    const int wider = clientWidth_ - logicalWidth_;
+    const int taller = clientHeight_ - logicalHeight_;
     return place(FrameExtents{frame.left, frame.top, frame.right + wider, frame.bottom + taller});
   };
   placedFor_ = Frame();
@@ -153,6 +154,8 @@ void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
   if (frameLearnt_) return;
   frameLearnt_ = true;
   PlaceForFrame(frame);
+  // The window with its frame may not fit the work area at its scale.
+  WorkAreaChanged();
 }
 
 void TopLevelWindow::Show() {
@@ -202,6 +205,7 @@ void TopLevelWindow::MeasureUntoldFrame() {
   if (std::optional<FrameExtents> measured = MeasureFrameWindow(*connection_, window_)) {
     frameMeasured_ = true;
     PlaceForFrame(*measured);
+    WorkAreaChanged();
   }
 }
 
@@ -234,7 +238,50 @@ void TopLevelWindow::Activate(Time time) {
 }
 
 std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) {
-  return WindowImage::Create(connection_, width, height, scale_);
+  // On a scaled screen the window may change its scale (WorkAreaChanged), and its images
+  // with it.
+  std::unique_ptr<WindowImage> image =
+      WindowImage::Create(connection_, width, height, scale_, connection_->scale() > 1);
+  if (image) {
+    std::erase_if(images_, [](const auto& made) { return made.second.expired(); });
+    images_.emplace_back(image.get(), image->Lifetime());
+  }
+  return image;
+}
+
+void TopLevelWindow::WorkAreaChanged() {
+  if (connection_->scale() == 1 || destroyed_) return;
+  const int scale = FittingScale(*connection_, logicalWidth_, logicalHeight_, placedFor_);
+  if (scale != scale_) Rescale(scale);
+}
+
+void TopLevelWindow::Rescale(int scale) {
+  Display* display = connection_->display();
+  scale_ = scale;
+  clientWidth_ = logicalWidth_ * scale;
+  clientHeight_ = logicalHeight_ * scale;
+  for (const auto& [image, lifetime] : images_) {
+    if (!lifetime.expired()) image->Rescale(scale);
+  }
+  // Fixed at the new size, and placed for it as the window was at the start (MoveFrameTo
+  // gives the window manager the new size hints, which allow nothing else).
+  const raster::PixelPoint position =
+      placement_ ? placement_(placedFor_) : raster::PixelPoint{0, 0};
+  SetSizeHints(display, window_, clientWidth_, clientHeight_, position);
+  if (placement_) {
+    XMoveResizeWindow(display, window_, position.x, position.y, static_cast<unsigned>(clientWidth_),
+                      static_cast<unsigned>(clientHeight_));
+  } else {
+    XResizeWindow(display, window_, static_cast<unsigned>(clientWidth_),
+                  static_cast<unsigned>(clientHeight_));
+  }
+  // The whole last picture goes again at once; the exposures that follow ask for no more.
+  if (!lastImageLifetime_.expired()) {
+    const raster::Image& pixels = lastImage_->Pixels();
+    CopyToWindow(*lastImage_, lastX_, lastY_,
+                 raster::PixelArea::Whole(pixels.width, pixels.height));
+  }
+  XFlush(display);
 }
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
