@@ -213,4 +213,21 @@ TEST(WaylandSmallOutput, AWindowWithNoRoomAtTheScaleIsShownAtTheLargestThatFits)
   EXPECT_GE(area->top, 2 * 20) << "no room for the title bar above the window";
 }
 
+// Made full screen by the compositor (kwin's script, as a shortcut does), the window hands
+// the state back and its next rest is the frame of offset 0 at the same place as before:
+// the compositor put it back where it was, not in the output's corner.
+TEST(WaylandFullScreen, HandedBackTheWindowRestsWhereItWas) {
+  Compositor& compositor = SharedCompositor();
+  std::string why;
+  WaylandProgram program(compositor);
+  std::optional<Clock::time_point> firstFrame;
+  const std::optional<Look> first = FirstSteadyPicture(compositor, program, &firstFrame);
+  ASSERT_TRUE(first) << "the window never held a picture still";
+  ASSERT_EQ(first->differences, "") << "the first rest";
+  if (!compositor.MakeActiveWindowFullScreen(&why)) GTEST_SKIP() << why;
+  EXPECT_EQ(NextRestAfterAMove(compositor, *first->area), "")
+      << "after full screen, handed back; before it the client area was at (" << first->area->left
+      << ", " << first->area->top << ")";
+}
+
 }  // namespace

@@ -363,6 +363,13 @@ class KWin final : public Compositor {
     return session_->RunScript(script, "quorvantel-tests-close-" + std::to_string(scripts_), why);
   }
 
+  bool MakeActiveWindowFullScreen(std::string* why) const override {
+    const std::string script = runtime_.PathOf("full-screen-" + std::to_string(++scripts_) + ".js");
+    std::ofstream(script) << "workspace.activeClient.fullScreen = true;\n";
+    return session_->RunScript(script, "quorvantel-tests-full-screen-" + std::to_string(scripts_),
+                               why);
+  }
+
  private:
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<KWinSession> session_;

@@ -79,6 +79,12 @@ class Compositor {
     *why = "the compositor draws the window's frame itself";
     return false;
   }
+  // Asks the compositor to make the active window full screen, as a script or a person's
+  // shortcut does, where it can be asked; false with the reason otherwise.
+  virtual bool MakeActiveWindowFullScreen(std::string* why) const {
+    *why = name_ + " is not asked for full screen by the tests";
+    return false;
+  }
   // Closes the program's window the compositor's own way (its close command, or a click on
   // the close box of the window's frame); `clientArea` is where the window's picture
   // shows in the screenshots. False, with the reason, if that could not be done.

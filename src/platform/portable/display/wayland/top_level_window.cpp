@@ -412,22 +412,31 @@ void TopLevelWindow::OnSurfaceConfigure(void* data, xdg_surface* surface, std::u
   // Whatever size the compositor asked for, the window stays at its own: the answer is
   // the same buffer of the same size.
   xdg_surface_ack_configure(surface, serial);
-  static_cast<TopLevelWindow*>(data)->Configured();
+  auto* self = static_cast<TopLevelWindow*>(data);
+  self->Configured();
+  // After the answer (and its commit, for a window on the screen), a state granted goes
+  // back (see OnToplevelConfigure).
+  if (self->toplevel_ && self->handBackMaximized_) xdg_toplevel_unset_maximized(self->toplevel_);
+  if (self->toplevel_ && self->handBackFullScreen_) xdg_toplevel_unset_fullscreen(self->toplevel_);
+  self->handBackMaximized_ = false;
+  self->handBackFullScreen_ = false;
 }
 
-void TopLevelWindow::OnToplevelConfigure(void*, xdg_toplevel* toplevel, std::int32_t, std::int32_t,
+void TopLevelWindow::OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t, std::int32_t,
                                          wl_array* states) {
   // The size asked for is not taken (see OnSurfaceConfigure). A maximised or full-screen
-  // state that the compositor granted someone's request for is handed straight back.
-  bool maximized = false;
-  bool fullscreen = false;
+  // state that the compositor granted someone's request for is handed back once the
+  // configure is answered: kwin, handed full screen back before that, takes the place full
+  // screen gave the window for the one to return to, and leaves it in the output's corner.
+  auto* self = static_cast<TopLevelWindow*>(data);
+  self->handBackMaximized_ = false;
+  self->handBackFullScreen_ = false;
   const auto* state = static_cast<const std::uint32_t*>(states->data);
   for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
-    maximized = maximized || state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
-    fullscreen = fullscreen || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
+    self->handBackMaximized_ = self->handBackMaximized_ || state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
+    self->handBackFullScreen_ =
+        self->handBackFullScreen_ || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
   }
-  if (maximized) xdg_toplevel_unset_maximized(toplevel);
-  if (fullscreen) xdg_toplevel_unset_fullscreen(toplevel);
 }
 
 void TopLevelWindow::OnToplevelClose(void* data, xdg_toplevel*) {

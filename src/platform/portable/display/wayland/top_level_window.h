@@ -116,6 +116,9 @@ class TopLevelWindow final : public NativeWindow {
   wl_callback* frameCallback_ = nullptr;
 
   bool shown_ = false;
+  // States the last toplevel configure granted, to be handed back once it is answered.
+  bool handBackMaximized_ = false;
+  bool handBackFullScreen_ = false;
   bool configured_ = false;
   bool attached_ = false;  // a buffer has been committed: the window is on the screen
 
