@@ -34,7 +34,8 @@ const Shortcoming Shortcomings[] = {
      "weston publishes no _NET_WORKAREA and keeps no room for an X panel's struts"},
     {"weston", "ScreenSize",
      "X clients run on weston's XWayland, whose screen is weston's one output of 1280 x 1024 "
-     "whatever the size of the X server that weston shows it on"},
+     "whatever the size of the X server that weston shows it on: it has no room for the "
+     "window of scale 2 with its frame, which takes scale 1 there"},
     {"weston", "AllowedActions", "weston publishes no _NET_WM_ALLOWED_ACTIONS"},
     {"weston", "Ending.CloseBox", "weston does not take _NET_CLOSE_WINDOW from another client"},
     {"weston", "Ending.CloseBoxClicked",

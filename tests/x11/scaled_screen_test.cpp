@@ -42,7 +42,8 @@ struct Scaling {
   const char* screen;       // the X screen's size
   int panel;                // a panel's thickness along the bottom of the screen; 0: none
   int scale;
-  // Whether the case needs the X screen's own size (more than 1280 x 1024, or less).
+  // Whether the case needs the X screen's own size (more than 1280 x 1024, or less); every
+  // case of a scale above 1 does, as 1280 x 960 with a frame needs more than 1280 x 1024.
   bool needsTheScreenSize = false;
 };
 
@@ -115,7 +116,9 @@ TEST_P(ScaledScreen, WindowTakesTheScaleAndShowsEachPixelAsABlock) {
   ASSERT_TRUE(expected) << why;
   const Scaling& scaling = GetParam();
   if (scaling.panel > 0) SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("WorkAreaOfAPanel");
-  if (scaling.needsTheScreenSize) SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("ScreenSize");
+  if (scaling.needsTheScreenSize || scaling.scale > 1) {
+    SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("ScreenSize");
+  }
   const std::unique_ptr<Desktop> desktop = Desktop::Start({"-screen", "0", scaling.screen}, &why);
   ASSERT_TRUE(desktop) << why;
   DesktopProbe probe(desktop->DisplayName());
@@ -217,6 +220,9 @@ TEST(WorkAreaChange, ThePanelThatComesAndGoesTakesTheWindowToTheScaleThatFits) {
     });
   };
   ASSERT_TRUE(showsAtScale(2)) << "before the panel: " << why;
+  // The work area as it was (a window manager's own toolbar may take part of the screen).
+  const std::optional<ScreenRect> before = probe.WorkArea();
+  const int bottomBefore = before ? before->top + before->height : probe.ScreenHeight();
 
   constexpr int PanelHeight = 200;
   const WindowId panel = probe.MapPanel(DesktopProbe::Edge::Bottom, PanelHeight);
@@ -225,10 +231,10 @@ TEST(WorkAreaChange, ThePanelThatComesAndGoesTakesTheWindowToTheScaleThatFits) {
   EXPECT_TRUE(showsAtScale(1)) << "with the panel: " << why;
 
   probe.DestroyWindow(panel);
-  ASSERT_TRUE(workAreaBottomIs(probe.ScreenHeight())) << "the work area did not grow back";
+  ASSERT_TRUE(workAreaBottomIs(bottomBefore)) << "the work area did not grow back";
   EXPECT_TRUE(showsAtScale(2)) << "after the panel: " << why;
-  // And the whole window is on the work area.
-  ASSERT_TRUE(program.WaitUntilSettled());
+  // And the whole window is on the work area, once the window manager has placed it.
+  ASSERT_TRUE(probe.RoundTripThroughWindowManager());
   const ScreenRect outer = probe.OuterRect(window);
   EXPECT_GE(outer.top, 0);
   EXPECT_LE(outer.top + outer.height, probe.ScreenHeight());
