@@ -15,14 +15,15 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # managers the window tests run under (with what each needs to come up without a desktop
 # session: a session bus, mutter's and marco's settings schemas, kwin's usual frames),
 # ways to type into a window and ask a window manager for things (tools, and the XTEST
-# extension for the tests' own input), a memory checker, and a reader of icon files and of
-# the icons in a .exe. The Wayland window tests add the compositors that are not here yet
-# (sway, kwin's Wayland session), the screen reader and key typist for sway (grim,
+# extension for the tests' own input), a memory checker, a reader of icon files and of
+# the icons in a .exe, and a settings daemon that publishes XSETTINGS (xsettingsd). The
+# Wayland window tests add the compositors that are not here yet (sway, kwin's Wayland
+# session), the screen reader and key typist for sway (grim,
 # wtype), and what their own clients of kwin are built with: the Wayland client library
 # and its scanner, kwin's protocols for fake input, and libdbus for its screenshots.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xfwm4 fluxbox mutter kwin-x11 kwin-style-breeze marco
   mate-settings-daemon-common dbus-daemon xdotool wmctrl libxtst-dev valgrind icoutils weston xwayland
-  sway grim wtype kwin-wayland libwayland-dev plasma-wayland-protocols libdbus-1-dev)
+  sway grim wtype kwin-wayland libwayland-dev plasma-wayland-protocols libdbus-1-dev xsettingsd)
 # The quick check (scripts/check.sh) also checks the formatting.
 CHECK_PACKAGES=(clang-format git)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer

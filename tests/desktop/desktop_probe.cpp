@@ -313,6 +313,10 @@ void DesktopProbe::SetResources(const std::string& resources) const {
   XSync(display_, False);
 }
 
+bool DesktopProbe::SelectionOwned(const char* selection) const {
+  return XGetSelectionOwner(display_, AtomNamed(selection)) != None;
+}
+
 void DesktopProbe::RequestSize(Window window, int width, int height) const {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);

@@ -126,6 +126,9 @@ class DesktopProbe {
   // started afterwards reads it. It lasts while some client is connected (the window
   // manager): the server forgets it when it resets.
   void SetResources(const std::string& resources) const;
+  // Whether some client owns the selection of that name (an XSETTINGS owner's
+  // _XSETTINGS_S0, say).
+  bool SelectionOwned(const char* selection) const;
 
   // Makes the screen show as these RandR monitors, the one at `primary` marked primary;
   // false if the server cannot.

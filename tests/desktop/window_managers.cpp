@@ -32,6 +32,10 @@ const Shortcoming Shortcomings[] = {
      "run on weston's XWayland, whose only monitor is weston's one output"},
     {"weston", "WorkAreaOfAPanel",
      "weston publishes no _NET_WORKAREA and keeps no room for an X panel's struts"},
+    {"weston", "ScreenSize",
+     "X clients run on weston's XWayland, whose screen is weston's one output of 1280 x 1024 "
+     "whatever the size of the X server that weston shows it on: it has no room for the "
+     "window of scale 2 with its frame, which takes scale 1 there"},
     {"weston", "AllowedActions", "weston publishes no _NET_WM_ALLOWED_ACTIONS"},
     {"weston", "CentredPlace",
      "weston puts a new X window where it likes, whatever place the window asks for"},
@@ -55,11 +59,12 @@ const Shortcoming Shortcomings[] = {
 // The tests that run under openbox only, as a test filter: those of the program's own
 // robustness (memory, long run, signals, lost server, input storm, other screens), and
 // those that need no window manager at all (the scratch folder, the window-manager check
-// on a bare server, the launch id on a bare server, the reading of resources and launch
+// on a bare server, the launch id on a bare server, the reading of resources, settings and launch
 // ids). Another window manager teaches them nothing more.
 const char OpenboxOnlyTests[] =
     "LongRun.*:MemoryChecker.*:Signals/*:Moments/*:Storm.*:Screens/*:UndrawableScreen.*:Display/*:"
-    "ScratchFolder.*:Root/*:ResourceScale.*:LaunchId.*:StartupNotificationWithoutWindowManager.*";
+    "ScratchFolder.*:Root/"
+    "*:ResourceScale.*:SettingsScale.*:LaunchId.*:StartupNotificationWithoutWindowManager.*";
 
 }  // namespace
 

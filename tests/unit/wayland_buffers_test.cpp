@@ -16,6 +16,8 @@ namespace {
 
 using platform::display::wayland::BufferLedger;
 using platform::display::wayland::ChooseScale;
+using platform::display::wayland::FitWholeScale;
+using platform::display::wayland::WholeScales;
 using platform::raster::PixelArea;
 using platform::raster::PixelRect;
 using platform::raster::Scale;
@@ -136,6 +138,35 @@ TEST(WaylandBuffers, TheScaleIsTheCompositorsFractionalOneOrTheOutputsWholeOne) 
     const Scale chosen = ChooseScale(c.preferred120, c.viewport, c.entered, c.outputs);
     EXPECT_EQ(chosen.numerator, c.scale.numerator) << c.name;
     EXPECT_EQ(chosen.denominator, c.scale.denominator) << c.name;
+  }
+}
+
+// Where the output's logical size has no room for the 640 x 480 window at its scale s, the
+// picture goes at the largest k < s that fits, in buffers still at s, so that the window is
+// 640 k / s x 480 k / s logical pixels and each picture pixel a k x k block of device
+// pixels; a k that makes no whole number of logical pixels is passed over.
+TEST(WaylandBuffers, AWindowTooLargeForItsOutputTakesTheLargestScaleThatFits) {
+  struct Case {
+    const char* name;
+    int outputScale;
+    PixelRect room;  // logical pixels
+    WholeScales chosen;
+  };
+  const Case cases[] = {
+      {"room for it at 1", 1, {0, 0, 1024, 768}, {1, 1}},
+      {"no room at 1: nothing smaller", 1, {0, 0, 320, 240}, {1, 1}},
+      {"room for it at 2", 2, {0, 0, 640, 480}, {2, 2}},
+      {"1280 x 720 at 2: 640 x 360 holds no 640 x 480", 2, {0, 0, 640, 360}, {1, 2}},
+      {"too narrow by a pixel", 2, {0, 0, 639, 480}, {1, 2}},
+      {"too low by a pixel", 2, {0, 0, 640, 479}, {1, 2}},
+      {"room for 3 of 4", 4, {0, 0, 480, 360}, {3, 4}},
+      {"room for 2 of 4", 4, {0, 0, 479, 360}, {2, 4}},
+      {"at 3, 1 and 2 make no whole logical size", 3, {0, 0, 600, 400}, {3, 3}},
+      {"no size told", 2, {0, 0, 0, 0}, {2, 2}},
+      {"a scale of 0 is 1", 0, {0, 0, 1024, 768}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitWholeScale(c.outputScale, c.room, 640, 480), c.chosen) << c.name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "wayland_program.h"
@@ -67,6 +68,38 @@ TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
 INSTANTIATE_TEST_SUITE_P(PersonEndsIt, WaylandProgramEnding, testing::ValuesIn(Endings),
                          [](const testing::TestParamInfo<WaylandEnding>& info) {
                            return info.param.name;
+                         });
+
+// After a click on libdecor's caption bar, which gives the keyboard focus to the caption's
+// own surface, Escape and Alt+F4 still end the program: that surface is the window's.
+class WaylandKeysAfterCaption : public testing::TestWithParam<Key> {};
+
+TEST_P(WaylandKeysAfterCaption, EndTheProgramWithStatusZero) {
+  Compositor& compositor = SharedCompositor();
+  if (!compositor.FramedByLibdecor()) {
+    GTEST_SKIP() << compositor.name() << " draws the window's frame itself, with no caption of "
+                 << "libdecor's to click";
+  }
+  WaylandProgram program(compositor);
+  std::string why;
+  const std::optional<ScreenRect> area = program.WaitUntilShown(&why);
+  ASSERT_TRUE(area) << why;
+  ASSERT_TRUE(compositor.ClickCaption(*area, &why)) << why;
+  ASSERT_TRUE(compositor.Press(GetParam(), &why)) << why;
+  const std::optional<int> status = EndedOrTriedAgain(program, [&] {
+    std::cout << "the program had not ended: the caption is clicked and the key pressed once "
+                 "more, as a person does\n";
+    return compositor.ClickCaption(*area, &why) && compositor.Press(GetParam(), &why);
+  });
+  ASSERT_TRUE(status) << "the program is still running";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(program.process().Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptionClicked, WaylandKeysAfterCaption,
+                         testing::Values(Key::Escape, Key::AltF4),
+                         [](const testing::TestParamInfo<Key>& info) {
+                           return std::string(info.param == Key::Escape ? "Escape" : "AltF4");
                          });
 
 TEST(WaylandEnterKey, DoesNotEndTheProgram) {

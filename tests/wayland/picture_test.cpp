@@ -168,4 +168,61 @@ TEST(WaylandScaleChange, TheRestAfterAChangeOfScaleIsAtTheNewScale) {
   EXPECT_EQ(next, "") << "the rest after the change to scale 2";
 }
 
+// An output of scale 2 whose logical size, 640 x 360, has no room for a 640 x 480 window:
+// the window is shown at the largest scale that fits, 1, in buffers of scale 2, so that it
+// is 320 x 240 logical pixels and its picture 640 x 480 device pixels, 1 to 1, wholly on
+// the output with room above it for the compositor's title bar.
+TEST(WaylandSmallOutput, AWindowWithNoRoomAtTheScaleIsShownAtTheLargestThatFits) {
+  Compositor& compositor = SharedCompositor();
+  std::string why;
+  constexpr int Width = 1280;
+  constexpr int Height = 720;
+  const bool set = compositor.SetMode(Width, Height, 2, &why);
+  if (!set) GTEST_SKIP() << why;
+  struct PutBack {
+    ~PutBack() {
+      std::string ignored;
+      SharedCompositor().SetScale(1, &ignored);
+    }
+  } putBack;
+  WaylandProgram program(compositor);
+  std::optional<ScreenRect> area;
+  std::string differences = "the picture was never found at 1 device pixel per picture pixel";
+  const auto deadline = Clock::now() + Patience;
+  while (Clock::now() < deadline && !differences.empty() &&
+         !program.process().WaitForExit(std::chrono::milliseconds(0))) {
+    const std::optional<RgbImage> screen = compositor.Screenshot(&why);
+    if (!screen) continue;
+    area = FindClientArea(*screen, FrameOfOffsetZero(), 1);
+    if (!area) continue;
+    differences = ScaledPictureDifferences(*screen, *area, FrameOfOffsetZero(), 1);
+  }
+  ASSERT_EQ(differences, "");
+  std::cout << compositor.name() << " at scale 2 on " << Width << " x " << Height
+            << ": the client area at (" << area->left << ", " << area->top << "), " << area->width
+            << " x " << area->height << " device pixels\n";
+  EXPECT_GE(area->left, 0);
+  EXPECT_LE(area->left + area->width, Width);
+  EXPECT_LE(area->top + area->height, Height);
+  // sway centres the window with its title bar, some 25 logical pixels high, above it.
+  EXPECT_GE(area->top, 2 * 20) << "no room for the title bar above the window";
+}
+
+// Made full screen by the compositor (kwin's script, as a shortcut does), the window hands
+// the state back and its next rest is the frame of offset 0 at the same place as before:
+// the compositor put it back where it was, not in the output's corner.
+TEST(WaylandFullScreen, HandedBackTheWindowRestsWhereItWas) {
+  Compositor& compositor = SharedCompositor();
+  std::string why;
+  WaylandProgram program(compositor);
+  std::optional<Clock::time_point> firstFrame;
+  const std::optional<Look> first = FirstSteadyPicture(compositor, program, &firstFrame);
+  ASSERT_TRUE(first) << "the window never held a picture still";
+  ASSERT_EQ(first->differences, "") << "the first rest";
+  if (!compositor.MakeActiveWindowFullScreen(&why)) GTEST_SKIP() << why;
+  EXPECT_EQ(NextRestAfterAMove(compositor, *first->area), "")
+      << "after full screen, handed back; before it the client area was at (" << first->area->left
+      << ", " << first->area->top << ")";
+}
+
 }  // namespace

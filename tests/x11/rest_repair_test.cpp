@@ -131,6 +131,8 @@ Outcome WatchUntilWhole(const DesktopProbe& probe, WindowId window, const RgbIma
 class RepairDuringRest : public testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
+    // The window takes its scale only where the screen has room for it with its frame.
+    if (GetParam().scale > 1) SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("ScreenSize");
     std::string why;
     restFrame_ = FrameToolPicture("0", &why);
     ASSERT_TRUE(restFrame_) << why;

@@ -65,4 +65,13 @@ PixelArea DeviceAreaOf(const PixelArea& area, Scale scale, int logicalWidth, int
   return device;
 }
 
+int LargestFittingScale(int largest, const ScaleRoom& room) {
+  for (int k = largest; k > 1; --k) {
+    const std::int64_t width = std::int64_t{room.pictureWidth} * k + room.aroundWidth;
+    const std::int64_t height = std::int64_t{room.pictureHeight} * k + room.aroundHeight;
+    if (width <= room.availableWidth && height <= room.availableHeight) return k;
+  }
+  return 1;
+}
+
 }  // namespace platform::raster

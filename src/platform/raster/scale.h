@@ -50,4 +50,20 @@ PixelRect DeviceRectOf(const PixelRect& rect, Scale scale, int logicalWidth, int
 // The same for each rectangle of an area.
 PixelArea DeviceAreaOf(const PixelArea& area, Scale scale, int logicalWidth, int logicalHeight);
 
+// What a window needs room for at a whole scale: its picture, k times larger each way,
+// and what surrounds it there at any scale (the desktop's frame), within the space given.
+struct ScaleRoom {
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+  int aroundWidth = 0;  // the frame's left and right together
+  int aroundHeight = 0;
+  int availableWidth = 0;
+  int availableHeight = 0;
+};
+
+// The largest whole k from 1 to `largest` at which the picture, shown k times larger,
+// fits the room with what surrounds it; 1 when none does, since the picture is shown at
+// least once whole.
+int LargestFittingScale(int largest, const ScaleRoom& room);
+
 }  // namespace platform::raster

@@ -86,7 +86,12 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
   windows::AddDialog(window);
   windows::GiveProgramIcon(window);
   windows::TakeOverDpiChanges(window);
-  const int scale = windows::ScaleOfDpi(windows::DpiOfWindow(window));
+  // The monitor's scale where its work area has room for the whole window at it, else the
+  // largest below it that fits.
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const int scale = windows::FittingScale(window, windows::ScaleOfDpi(windows::DpiOfWindow(window)),
+                                          width, height, area);
   windows::SetScaleOfDialog(window, scale);
 
   // The frame and caption bar are measured on the window itself.
@@ -94,8 +99,6 @@ HWND CreateDialogWindow(HWND owner, const char* caption, int x, int y, int width
   const int outerWidth = outer.cx;
   const int outerHeight = outer.cy;
   if (x == -1 && y == -1) {
-    RECT area{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     x = toolkit::CentredStart(area.left, area.right, outerWidth);
     y = toolkit::CentredStart(area.top, area.bottom, outerHeight);
   }

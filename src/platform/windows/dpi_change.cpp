@@ -1,7 +1,9 @@
 #include "platform/windows/dpi_change.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/raster/scale.h"
 #include "platform/windows/device_image.h"
 #include "platform/windows/dialog_state.h"
 #include "platform/windows/display_scale.h"
@@ -25,6 +27,28 @@ SIZE OuterSizeForClient(HWND window, int width, int height) {
               height + (outer.bottom - outer.top) - client.bottom};
 }
 
+int FittingScale(HWND window, int screenScale, int width, int height, const RECT& area) {
+  const SIZE frame = OuterSizeForClient(window, 0, 0);
+  return raster::LargestFittingScale(screenScale,
+                                     raster::ScaleRoom{.pictureWidth = width,
+                                                       .pictureHeight = height,
+                                                       .aroundWidth = frame.cx,
+                                                       .aroundHeight = frame.cy,
+                                                       .availableWidth = area.right - area.left,
+                                                       .availableHeight = area.bottom - area.top});
+}
+
+RECT WorkAreaAround(const RECT& rect) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return monitor.rcWork;
+  }
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
 void TakeOverDpiChanges(HWND dialog) {
   const HMODULE user32 = GetModuleHandleA("user32.dll");
   if (!user32) return;
@@ -38,8 +62,21 @@ void FollowDpiChange(HWND dialog, unsigned dotsPerInch, const RECT* suggested) {
   RECT client{};
   if (!state || !GetClientRect(dialog, &client)) return;
   const int previousScale = ScaleOfDialog(dialog);
-  const int scale = ScaleOfDpi(dotsPerInch);
   const SIZE logical{client.right / previousScale, client.bottom / previousScale};
+  // The frame is measured again once it has the monitor's dots per inch, and the window
+  // takes the monitor's scale where the work area there has room for it, else the largest
+  // below it that fits.
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  RECT around{};
+  if (suggested) {
+    around = *suggested;
+  } else {
+    GetWindowRect(dialog, &around);
+  }
+  const RECT area = WorkAreaAround(around);
+  const int monitorScale = ScaleOfDpi(dotsPerInch);
+  const int scale = FittingScale(dialog, monitorScale, logical.cx, logical.cy, area);
   SetScaleOfDialog(dialog, scale);
   // The pictures are copied at the new scale before any part of the window asks for them.
   // A surface whose new image cannot be made keeps the old one, and its size.
@@ -49,14 +86,19 @@ void FollowDpiChange(HWND dialog, unsigned dotsPerInch, const RECT* suggested) {
     controls.push_back(control);
   }
 
-  // The frame is measured again once it has its new scale. Then the window is moved and
-  // sized in one step: a window manager answering a move on its own could otherwise undo
-  // the size that follows it (as under wine).
-  SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // The window is moved and sized in one step: a window manager answering a move on its
+  // own could otherwise undo the size that follows it (as under wine).
   const SIZE outer = OuterSizeForClient(dialog, logical.cx * scale, logical.cy * scale);
-  SetWindowPos(dialog, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0,
-               outer.cx, outer.cy,
+  POINT place{suggested ? suggested->left : 0, suggested ? suggested->top : 0};
+  if (suggested && scale != monitorScale) {
+    // The suggestion is for the window at the monitor's scale, which has no room for it:
+    // the smaller window goes in its middle, kept within the work area.
+    place.x = std::clamp((suggested->left + suggested->right - outer.cx) / 2, area.left,
+                         std::max(area.left, area.right - outer.cx));
+    place.y = std::clamp((suggested->top + suggested->bottom - outer.cy) / 2, area.top,
+                         std::max(area.top, area.bottom - outer.cy));
+  }
+  SetWindowPos(dialog, nullptr, place.x, place.y, outer.cx, outer.cy,
                SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0u : UINT{SWP_NOMOVE}));
 
   // The window's handler has seen its new size meanwhile, and may have changed anything:

@@ -243,6 +243,17 @@ class Sway final : public Compositor {
                    why);
   }
 
+  bool SetMode(int width, int height, int scale, std::string* why) override {
+    if (!Command(
+            {"output", "HEADLESS-1", "mode", std::to_string(width) + "x" + std::to_string(height),
+             "scale", std::to_string(scale)},
+            why)) {
+      return false;
+    }
+    scale_ = scale;
+    return true;
+  }
+
  private:
   bool WaitFor(const std::function<bool()>& done) const {
     const auto deadline = std::chrono::steady_clock::now() + Patience;
@@ -365,6 +376,13 @@ class KWin final : public Compositor {
     const std::string script = runtime_.PathOf("close-" + std::to_string(++scripts_) + ".js");
     std::ofstream(script) << "workspace.activeClient.closeWindow();\n";
     return session_->RunScript(script, "quorvantel-tests-close-" + std::to_string(scripts_), why);
+  }
+
+  bool MakeActiveWindowFullScreen(std::string* why) const override {
+    const std::string script = runtime_.PathOf("full-screen-" + std::to_string(++scripts_) + ".js");
+    std::ofstream(script) << "workspace.activeClient.fullScreen = true;\n";
+    return session_->RunScript(script, "quorvantel-tests-full-screen-" + std::to_string(scripts_),
+                               why);
   }
 
  private:
@@ -508,6 +526,15 @@ class Nested final : public Compositor {
     return PointAndClick(clientArea.left + 20, clientArea.top + clientArea.height - 20, why);
   }
 
+  bool FramedByLibdecor() const override { return true; }
+
+  bool ClickCaption(const ScreenRect& clientArea, std::string* why) const override {
+    // A third of the way along the caption bar: clear of the title, which libdecor
+    // centres, and of the buttons at its right end.
+    return PointAndClick(clientArea.left + clientArea.width / 3, clientArea.top - CloseBoxAbove,
+                         why);
+  }
+
   bool CloseWindow(const ScreenRect& clientArea, std::string* why) const override {
     // The close box is the last button at the right end of the frame's caption bar, which
     // libdecor draws above the client area.
@@ -645,6 +672,11 @@ bool Compositor::AddOutput(int, std::string* why) {
 
 bool Compositor::MoveWindowToOutput(int, std::string* why) {
   *why = name_ + " has one output";
+  return false;
+}
+
+bool Compositor::SetMode(int, int, int, std::string* why) {
+  *why = name_ + " is not told its mode while it runs";
   return false;
 }
 

@@ -74,6 +74,22 @@ class Compositor {
   // Types the key into the window that has the keyboard focus; false, with the reason, if
   // that could not be done.
   virtual bool Press(Key key, std::string* why) const = 0;
+  // Whether the window's frame is libdecor's, drawn by the program's side in subsurfaces of
+  // its own, rather than the compositor's.
+  virtual bool FramedByLibdecor() const { return false; }
+  // Clicks the caption bar of libdecor's frame, clear of its buttons, as a person does to
+  // take hold of the window; `clientArea` is where the window's picture shows. False, with
+  // the reason, if that could not be done, or the frame is not libdecor's.
+  virtual bool ClickCaption(const ScreenRect&, std::string* why) const {
+    *why = "the compositor draws the window's frame itself";
+    return false;
+  }
+  // Asks the compositor to make the active window full screen, as a script or a person's
+  // shortcut does, where it can be asked; false with the reason otherwise.
+  virtual bool MakeActiveWindowFullScreen(std::string* why) const {
+    *why = name_ + " is not asked for full screen by the tests";
+    return false;
+  }
   // Closes the program's window the compositor's own way (its close command, or a click on
   // the close box of the window's frame); `clientArea` is where the window's picture
   // shows in the screenshots. False, with the reason, if that could not be done.
@@ -89,6 +105,10 @@ class Compositor {
   // Moves the program's window to the output of that index (0 the first), as a person
   // moves it with the compositor's command; false with the reason if that cannot be done.
   virtual bool MoveWindowToOutput(int output, std::string* why);
+  // Makes the output's mode width x height device pixels at `scale`, whatever room that
+  // leaves, where the compositor can change it while it runs; false with the reason
+  // otherwise. SetScale puts the usual mode back.
+  virtual bool SetMode(int width, int height, int scale, std::string* why);
 
   // Ends the compositor at once, as a crash does, with its clients still connected.
   // Returns once it has ended.

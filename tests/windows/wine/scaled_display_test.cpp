@@ -3,7 +3,9 @@
 // scale k, the dots per inch over 96 rounded down: at 96 and 144 dots per inch (100 % and
 // 150 %) the client area measures 640 x 480, at 192 (200 %) 1280 x 960, and each pixel of
 // the picture is an exact k x k block of its value. Told that it has moved to a monitor of
-// another scale, the window takes the new k at once.
+// another scale, the window takes the new k at once. On a screen with no room for the
+// whole window at k (1366 x 768 at 200 %), it takes the largest scale that fits, at the
+// start and after such a move.
 //
 // What wine cannot hold: the window's own dots per inch, which the program asks of
 // GetDpiForWindow, looked up in user32.dll by name. Wine has one dots-per-inch value for the
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <string>
 
 #include "command_output.h"
 #include "first_rest.h"
@@ -49,39 +52,49 @@ bool SetResolution(int dotsPerInch) {
 
 // A resolution to start at and one to move to: the program's first rest at the first, then
 // WM_DPICHANGED for the second.
+// A screen with room for a window of 1280 x 960 with any frame around it, which the private
+// desktop's 1280 x 1024 lacks.
+constexpr const char* Roomy = "2560x2048x24";
+// A screen with room for 640 x 480 and its frame only.
+constexpr const char* Small = "1366x768x24";
+
 struct Resolution {
   int dotsPerInch;
   int k;  // the scale the window takes
   int movedToDotsPerInch;
   int kThen;
+  const char* screen = Roomy;
 };
 
 void PrintTo(const Resolution& resolution, std::ostream* out) {
-  *out << resolution.dotsPerInch << " dpi, then " << resolution.movedToDotsPerInch << " dpi";
+  *out << resolution.dotsPerInch << " dpi, then " << resolution.movedToDotsPerInch << " dpi, on "
+       << resolution.screen;
 }
 
-// A screen with room for a window of 1280 x 960 with any frame around it, which the private
-// desktop's 1280 x 1024 lacks. Wine's server is started afresh on it, and again on the private
-// desktop afterwards: its desktop process stays on the X display it first came to.
+// Each case's screen is a desktop of its own, made when a case first needs it. Wine's server
+// is started afresh on it, and again on the private desktop afterwards: its desktop process
+// stays on the X display it first came to.
 class ScaledDisplay : public testing::TestWithParam<Resolution> {
  public:
-  static void SetUpTestSuite() {
-    std::string why;
-    roomy_ = Desktop::Start({"-screen", "0", "2560x2048x24"}, &why).release();
-    ASSERT_TRUE(roomy_) << why;
-    RestartWine();
-    setenv("DISPLAY", roomy_->DisplayName().c_str(), 1);
-  }
   static void TearDownTestSuite() {
+    if (!desktop_) return;
     RestartWine();
     setenv("DISPLAY", PrivateDesktop::DisplayName().c_str(), 1);
-    delete roomy_;
-    roomy_ = nullptr;
+    delete desktop_;
+    desktop_ = nullptr;
   }
 
  protected:
   void SetUp() override {
-    ASSERT_TRUE(roomy_) << "no desktop with room for the window";
+    if (!desktop_ || screen_ != GetParam().screen) {
+      delete desktop_;
+      std::string why;
+      desktop_ = Desktop::Start({"-screen", "0", GetParam().screen}, &why).release();
+      ASSERT_TRUE(desktop_) << why;
+      screen_ = GetParam().screen;
+      RestartWine();
+      setenv("DISPLAY", desktop_->DisplayName().c_str(), 1);
+    }
     ASSERT_TRUE(SetResolution(GetParam().dotsPerInch));
     // Programs started from now on are given the new resolution.
     ASSERT_EQ(ReportedResolution(), GetParam().dotsPerInch);
@@ -89,10 +102,12 @@ class ScaledDisplay : public testing::TestWithParam<Resolution> {
   // The other tests run at the usual resolution.
   void TearDown() override { SetResolution(UsualDpi); }
 
-  static Desktop* roomy_;
+  static Desktop* desktop_;
+  static std::string screen_;
 };
 
-Desktop* ScaledDisplay::roomy_ = nullptr;
+Desktop* ScaledDisplay::desktop_ = nullptr;
+std::string ScaledDisplay::screen_;
 
 // Wine has one resolution for the whole desktop and never tells a window that it is on a
 // monitor of another; a helper program does, as Windows would.
@@ -101,7 +116,7 @@ TEST_P(ScaledDisplay, TheClientAreaIsKTimes640x480WithThePictureInKxKBlocksAndFo
   // The reference is made first: the first frame rests on the screen only half a second.
   const std::optional<RgbImage> joined = FrameToolPicture("0", &why);
   ASSERT_TRUE(joined) << why;
-  const std::string& display = roomy_->DisplayName();
+  const std::string& display = desktop_->DisplayName();
   DesktopProbe probe(display);
   RunningProgram program(probe, display, {"wine"});
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
@@ -126,10 +141,13 @@ TEST_P(ScaledDisplay, TheClientAreaIsKTimes640x480WithThePictureInKxKBlocksAndFo
 
 INSTANTIATE_TEST_SUITE_P(LogPixels, ScaledDisplay,
                          testing::Values(Resolution{96, 1, 192, 2}, Resolution{144, 1, 192, 2},
-                                         Resolution{192, 2, 96, 1}),
+                                         Resolution{192, 2, 96, 1},
+                                         Resolution{192, 1, 96, 1, Small},
+                                         Resolution{96, 1, 192, 1, Small}),
                          [](const testing::TestParamInfo<Resolution>& info) {
                            return std::to_string(info.param.dotsPerInch) + "dpiThen" +
-                                  std::to_string(info.param.movedToDotsPerInch);
+                                  std::to_string(info.param.movedToDotsPerInch) +
+                                  (info.param.screen == Small ? "OnASmallScreen" : "");
                          });
 
 }  // namespace

@@ -251,6 +251,21 @@ raster::PixelRect Connection::FirstOutputArea() const {
   return raster::PixelRect{0, 0, first.width / first.scale, first.height / first.scale};
 }
 
+std::vector<wl_output*> Connection::Outputs() const {
+  std::vector<wl_output*> all;
+  for (const std::unique_ptr<Output>& output : outputs_) all.push_back(output->output);
+  return all;
+}
+
+raster::PixelRect Connection::OutputArea(wl_output* output) const {
+  for (const std::unique_ptr<Output>& known : outputs_) {
+    if (known->output == output) {
+      return raster::PixelRect{0, 0, known->width / known->scale, known->height / known->scale};
+    }
+  }
+  return raster::PixelRect{0, 0, 0, 0};
+}
+
 void Connection::OnSeatCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
   auto* self = static_cast<Connection*>(data);
   const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
@@ -284,7 +299,7 @@ void Connection::OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_sur
                                  wl_array*) {
   auto* self = static_cast<Connection*>(data);
   self->keyboardFocus_ = surface;
-  if (TopLevelWindow* window = self->FindWindow(surface)) {
+  if (TopLevelWindow* window = self->WindowOfSurface(surface)) {
     self->Queue(window, NativeEvent{NativeEventKind::FocusGained});
   }
 }
@@ -292,7 +307,7 @@ void Connection::OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_sur
 void Connection::OnKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
   auto* self = static_cast<Connection*>(data);
   if (self->keyboardFocus_ == surface) self->keyboardFocus_ = nullptr;
-  if (TopLevelWindow* window = self->FindWindow(surface)) {
+  if (TopLevelWindow* window = self->WindowOfSurface(surface)) {
     self->Queue(window, NativeEvent{NativeEventKind::FocusLost});
   }
 }
@@ -300,7 +315,7 @@ void Connection::OnKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_sur
 void Connection::OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                        std::uint32_t state) {
   auto* self = static_cast<Connection*>(data);
-  TopLevelWindow* window = self->FindWindow(self->keyboardFocus_);
+  TopLevelWindow* window = self->WindowOfSurface(self->keyboardFocus_);
   if (!window) return;
   const bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
   if (std::optional<NativeEvent> event = self->keyboard_.Translate(key, pressed)) {
@@ -436,6 +451,18 @@ TopLevelWindow* Connection::FindWindow(wl_surface* surface) const {
   if (!surface) return nullptr;
   const auto found = windows_.find(surface);
   return found == windows_.end() ? nullptr : found->second;
+}
+
+TopLevelWindow* Connection::WindowOfSurface(wl_surface* surface) const {
+  if (!surface) return nullptr;
+  if (TopLevelWindow* window = FindWindow(surface)) return window;
+  // Every other surface of this client that the compositor can focus is one that the frame
+  // library made for a window's frame (its caption bar and borders, subsurfaces of the
+  // window's surface): a click on the caption gives it the keyboard. libdecor does not say
+  // whose frame a surface of its own belongs to, and the program has one top-level window,
+  // which it is then.
+  if (windows_.size() == 1) return windows_.begin()->second;
+  return nullptr;
 }
 
 void Connection::EndForLostConnection(std::string_view reason) {

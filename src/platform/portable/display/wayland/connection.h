@@ -58,6 +58,10 @@ class Connection {
   std::vector<int> OutputScales() const;
   // The first output's size in logical pixels; empty when there is none.
   raster::PixelRect FirstOutputArea() const;
+  // Every output, and the size of one in logical pixels (empty for one the connection
+  // does not know, or whose mode it has not been told).
+  std::vector<wl_output*> Outputs() const;
+  raster::PixelRect OutputArea(wl_output* output) const;
 
   // Reads and dispatches whatever the compositor has sent, without waiting; then lets each
   // window finish what the events asked of it (a present held back for a frame, a picture
@@ -79,6 +83,9 @@ class Connection {
   void AddWindow(wl_surface* surface, TopLevelWindow* window);
   void RemoveWindow(wl_surface* surface);
   TopLevelWindow* FindWindow(wl_surface* surface) const;
+  // The window that a surface the compositor focuses stands for: the window's own, or one
+  // of the frame library's surfaces of its frame, which count as the window.
+  TopLevelWindow* WindowOfSurface(wl_surface* surface) const;
 
   // The connection broke or the compositor reported a protocol error (or `reason` says
   // what else made the window impossible to keep): one line, status 1.

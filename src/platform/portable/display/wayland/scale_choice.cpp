@@ -1,6 +1,7 @@
 #include "platform/portable/display/wayland/scale_choice.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace platform::display::wayland {
@@ -24,6 +25,24 @@ raster::Scale ChooseScale(std::optional<int> preferred120, bool viewport,
     return raster::Scale{*preferred120 / divisor, FractionalDenominator / divisor};
   }
   return raster::Scale::Whole(LargestScale(entered.empty() ? outputs : entered));
+}
+
+WholeScales FitWholeScale(int outputScale, const raster::PixelRect& room, int pictureWidth,
+                          int pictureHeight) {
+  const int s = std::max(1, outputScale);
+  const int roomWidth = room.right - room.left;
+  const int roomHeight = room.bottom - room.top;
+  const auto fits = [&](int k) {
+    return std::int64_t{pictureWidth} * k <= std::int64_t{roomWidth} * s &&
+           std::int64_t{pictureHeight} * k <= std::int64_t{roomHeight} * s;
+  };
+  if (roomWidth <= 0 || roomHeight <= 0 || fits(s)) return {s, s};
+  for (int k = s - 1; k >= 1; --k) {
+    const bool whole =
+        (std::int64_t{pictureWidth} * k) % s == 0 && (std::int64_t{pictureHeight} * k) % s == 0;
+    if (whole && fits(k)) return {k, s};
+  }
+  return {s, s};
 }
 
 }  // namespace platform::display::wayland

@@ -40,6 +40,8 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(std::shared_ptr<Connectio
   static const wl_surface_listener surfaceListener = {.enter = OnEnter, .leave = OnLeave};
   wl_surface_add_listener(window->surface_, &surfaceListener, window.get());
   display.AddWindow(window->surface_, window.get());
+  // The size the window asks for depends on the scale it can be shown at.
+  window->ChooseScales();
 
   // The compositor's own fractional scale, where it gives one and a viewport can show a
   // buffer of that many pixels at the window's logical size.
@@ -67,6 +69,8 @@ TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, int clien
     : connection_(std::move(connection)),
       clientWidth_(clientWidth),
       clientHeight_(clientHeight),
+      windowWidth_(clientWidth),
+      windowHeight_(clientHeight),
       ledger_(clientWidth, clientHeight),
       conversion_(ShmBuffer::Format(), ShmBuffer::Format()) {}
 
@@ -87,8 +91,8 @@ bool TopLevelWindow::MakeShellSurface(const std::string& caption) {
   xdg_toplevel_set_app_id(toplevel_, AppId);
   // The same least and greatest size: a window of one size, which compositors neither let
   // be resized nor maximise, and which tiling ones float.
-  xdg_toplevel_set_min_size(toplevel_, clientWidth_, clientHeight_);
-  xdg_toplevel_set_max_size(toplevel_, clientWidth_, clientHeight_);
+  xdg_toplevel_set_min_size(toplevel_, windowWidth_, windowHeight_);
+  xdg_toplevel_set_max_size(toplevel_, windowWidth_, windowHeight_);
   if (display.decorationManager()) {
     decoration_ =
         zxdg_decoration_manager_v1_get_toplevel_decoration(display.decorationManager(), toplevel_);
@@ -118,8 +122,8 @@ bool TopLevelWindow::MakeDecoratedSurface(const std::string& caption) {
   if (!frame_) return false;
   libdecor_frame_set_title(frame_, caption.c_str());
   libdecor_frame_set_app_id(frame_, AppId);
-  libdecor_frame_set_min_content_size(frame_, clientWidth_, clientHeight_);
-  libdecor_frame_set_max_content_size(frame_, clientWidth_, clientHeight_);
+  libdecor_frame_set_min_content_size(frame_, windowWidth_, windowHeight_);
+  libdecor_frame_set_max_content_size(frame_, windowWidth_, windowHeight_);
   // A caption bar with the title and the close box, and nothing to resize, minimise or
   // make full screen.
   libdecor_frame_unset_capabilities(
@@ -204,6 +208,58 @@ raster::Scale TopLevelWindow::ChosenScale() const {
   return ChooseScale(preferred120_, viewport_ != nullptr, entered, connection_->OutputScales());
 }
 
+bool TopLevelWindow::ChooseScales() {
+  const int widthBefore = windowWidth_;
+  const int heightBefore = windowHeight_;
+  scale_ = ChosenScale();
+  bufferScale_ = 1;
+  windowWidth_ = clientWidth_;
+  windowHeight_ = clientHeight_;
+  // A fractional scale goes through the viewport at the picture's logical size.
+  if (scale_.denominator == 1) {
+    const int outputScale = scale_.numerator;
+    const WholeScales fit =
+        FitWholeScale(outputScale, RoomAtScale(outputScale), clientWidth_, clientHeight_);
+    scale_ = raster::Scale::Whole(fit.picture);
+    bufferScale_ = fit.buffer;
+    windowWidth_ = clientWidth_ * fit.picture / fit.buffer;
+    windowHeight_ = clientHeight_ * fit.picture / fit.buffer;
+  }
+  return windowWidth_ != widthBefore || windowHeight_ != heightBefore;
+}
+
+raster::PixelRect TopLevelWindow::RoomAtScale(int scale) const {
+  const std::vector<wl_output*> considered = entered_.empty() ? connection_->Outputs() : entered_;
+  std::optional<raster::PixelRect> smallest;
+  for (wl_output* output : considered) {
+    if (connection_->OutputScale(output) != scale) continue;
+    const raster::PixelRect area = connection_->OutputArea(output);
+    if (raster::IsEmpty(area)) continue;
+    if (!smallest ||
+        std::int64_t{area.right} * area.bottom < std::int64_t{smallest->right} * smallest->bottom) {
+      smallest = area;
+    }
+  }
+  return smallest.value_or(raster::PixelRect{0, 0, 0, 0});
+}
+
+void TopLevelWindow::ApplyWindowSize() {
+  if (toplevel_) {
+    xdg_toplevel_set_min_size(toplevel_, windowWidth_, windowHeight_);
+    xdg_toplevel_set_max_size(toplevel_, windowWidth_, windowHeight_);
+  }
+  if (frame_) {
+    libdecor_frame_set_min_content_size(frame_, windowWidth_, windowHeight_);
+    libdecor_frame_set_max_content_size(frame_, windowWidth_, windowHeight_);
+    // A frame already configured takes the new content size at once.
+    if (configured_) {
+      libdecor_state* state = libdecor_state_new(windowWidth_, windowHeight_);
+      libdecor_frame_commit(frame_, state, nullptr);
+      libdecor_state_free(state);
+    }
+  }
+}
+
 std::int64_t TopLevelWindow::CommitPending() {
   if (!configured_ || lastImageLifetime_.expired()) return 0;
   // One frame queued at the compositor at most: the rest waits until it has been shown,
@@ -213,7 +269,7 @@ std::int64_t TopLevelWindow::CommitPending() {
   if (pending_.empty() && attached_) return 0;
   if (scaleDirty_) {
     scaleDirty_ = false;
-    scale_ = ChosenScale();
+    if (ChooseScales()) ApplyWindowSize();
   }
   if (buffersScale_ != scale_) {
     // Buffers of another size: each must be given the whole picture, from the image's
@@ -252,9 +308,9 @@ std::int64_t TopLevelWindow::CommitPending() {
   wl_surface_attach(surface_, buffer.buffer(), 0, 0);
   if (viewport_) {
     // The buffer's pixels, however many, cover the window's logical size.
-    wp_viewport_set_destination(viewport_, clientWidth_, clientHeight_);
+    wp_viewport_set_destination(viewport_, windowWidth_, windowHeight_);
   } else {
-    wl_surface_set_buffer_scale(surface_, scale_.numerator / scale_.denominator);
+    wl_surface_set_buffer_scale(surface_, bufferScale_);
   }
   if (connection_->compositorVersion() >= 4) {
     for (const raster::PixelRect& rect : damage.rects()) {
@@ -262,9 +318,16 @@ std::int64_t TopLevelWindow::CommitPending() {
                                rect.bottom - rect.top);
     }
   } else {
-    for (const raster::PixelRect& rect : pending_.rects()) {
-      wl_surface_damage(surface_, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top);
+    // In the surface's logical pixels: the picture's own where the window has its size,
+    // else the device pixels over the buffers' scale, rounded out.
+    const bool pictureSized = windowWidth_ == clientWidth_ && windowHeight_ == clientHeight_;
+    const int over = bufferScale_;
+    for (const raster::PixelRect& rect : (pictureSized ? pending_ : damage).rects()) {
+      const int left = pictureSized ? rect.left : rect.left / over;
+      const int top = pictureSized ? rect.top : rect.top / over;
+      const int right = pictureSized ? rect.right : (rect.right + over - 1) / over;
+      const int bottom = pictureSized ? rect.bottom : (rect.bottom + over - 1) / over;
+      wl_surface_damage(surface_, left, top, right - left, bottom - top);
     }
   }
   static const wl_callback_listener frameListener = {.done = OnFrameDone};
@@ -371,9 +434,10 @@ void TopLevelWindow::Settle() {
   released_.clear();
   if (scaleDirty_) {
     scaleDirty_ = false;
-    const raster::Scale scale = ChosenScale();
-    if (!(scale == scale_)) {
-      scale_ = scale;
+    const raster::Scale before = scale_;
+    const int bufferScaleBefore = bufferScale_;
+    if (ChooseScales()) ApplyWindowSize();
+    if (!(scale_ == before) || bufferScale_ != bufferScaleBefore) {
       // The picture on the screen is at the old scale: it goes again at the new one.
       if (attached_) pending_ = raster::PixelArea::Whole(clientWidth_, clientHeight_);
     }
@@ -421,22 +485,31 @@ void TopLevelWindow::OnSurfaceConfigure(void* data, xdg_surface* surface, std::u
   // Whatever size the compositor asked for, the window stays at its own: the answer is
   // the same buffer of the same size.
   xdg_surface_ack_configure(surface, serial);
-  static_cast<TopLevelWindow*>(data)->Configured();
+  auto* self = static_cast<TopLevelWindow*>(data);
+  self->Configured();
+  // After the answer (and its commit, for a window on the screen), a state granted goes
+  // back (see OnToplevelConfigure).
+  if (self->toplevel_ && self->handBackMaximized_) xdg_toplevel_unset_maximized(self->toplevel_);
+  if (self->toplevel_ && self->handBackFullScreen_) xdg_toplevel_unset_fullscreen(self->toplevel_);
+  self->handBackMaximized_ = false;
+  self->handBackFullScreen_ = false;
 }
 
-void TopLevelWindow::OnToplevelConfigure(void*, xdg_toplevel* toplevel, std::int32_t, std::int32_t,
+void TopLevelWindow::OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t, std::int32_t,
                                          wl_array* states) {
   // The size asked for is not taken (see OnSurfaceConfigure). A maximised or full-screen
-  // state that the compositor granted someone's request for is handed straight back.
-  bool maximized = false;
-  bool fullscreen = false;
+  // state that the compositor granted someone's request for is handed back once the
+  // configure is answered: kwin, handed full screen back before that, takes the place full
+  // screen gave the window for the one to return to, and leaves it in the output's corner.
+  auto* self = static_cast<TopLevelWindow*>(data);
+  self->handBackMaximized_ = false;
+  self->handBackFullScreen_ = false;
   const auto* state = static_cast<const std::uint32_t*>(states->data);
   for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
-    maximized = maximized || state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
-    fullscreen = fullscreen || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
+    self->handBackMaximized_ = self->handBackMaximized_ || state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
+    self->handBackFullScreen_ =
+        self->handBackFullScreen_ || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
   }
-  if (maximized) xdg_toplevel_unset_maximized(toplevel);
-  if (fullscreen) xdg_toplevel_unset_fullscreen(toplevel);
 }
 
 void TopLevelWindow::OnToplevelClose(void* data, xdg_toplevel*) {
@@ -454,7 +527,7 @@ void TopLevelWindow::OnDecoratedConfigure(libdecor_frame* frame,
     if (granted & LIBDECOR_WINDOW_STATE_MAXIMIZED) libdecor_frame_unset_maximized(frame);
     if (granted & LIBDECOR_WINDOW_STATE_FULLSCREEN) libdecor_frame_unset_fullscreen(frame);
   }
-  libdecor_state* state = libdecor_state_new(self->clientWidth_, self->clientHeight_);
+  libdecor_state* state = libdecor_state_new(self->windowWidth_, self->windowHeight_);
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
   self->Configured();

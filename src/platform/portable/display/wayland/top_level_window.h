@@ -83,6 +83,17 @@ class TopLevelWindow final : public NativeWindow {
   // The picture goes back into the image's own memory, if it lives in a buffer.
   void LeaveBuffers();
   raster::Scale ChosenScale() const;
+  // Takes the scale the compositor's outputs ask for, or, where the output has no room
+  // for the window at it, the largest whole one below that fits (FitWholeScale): the
+  // picture's scale, the buffers' and the window's logical size. True if the window's
+  // logical size changed.
+  bool ChooseScales();
+  // The smallest logical size of the outputs of scale `scale` that the window is on (of
+  // all outputs, before it is on any); empty when none is known.
+  raster::PixelRect RoomAtScale(int scale) const;
+  // Tells the compositor the window's new logical size, as its least and greatest size
+  // (and, in libdecor's frame, its content size).
+  void ApplyWindowSize();
   // Puts every buffer out of use (for buffers of another size): the free ones go at once,
   // the held ones once the compositor has let go of them.
   void RetireBuffers();
@@ -117,6 +128,9 @@ class TopLevelWindow final : public NativeWindow {
   wl_callback* frameCallback_ = nullptr;
 
   bool shown_ = false;
+  // States the last toplevel configure granted, to be handed back once it is answered.
+  bool handBackMaximized_ = false;
+  bool handBackFullScreen_ = false;
   bool configured_ = false;
   bool attached_ = false;  // a buffer has been committed: the window is on the screen
 
@@ -124,7 +138,14 @@ class TopLevelWindow final : public NativeWindow {
   std::vector<wl_output*> entered_;
   std::optional<int> preferred120_;
   bool scaleDirty_ = true;
+  // Device pixels per picture pixel.
   raster::Scale scale_;
+  // At a whole scale, the buffers' scale (wl_surface.set_buffer_scale), which is larger
+  // than the picture's where the output has no room for the window at its own scale; and
+  // the window's size in logical pixels, the picture's size at those two scales.
+  int bufferScale_ = 1;
+  int windowWidth_;
+  int windowHeight_;
   // The scale the buffers were made for, and the buffers, in the ledger's order.
   std::optional<raster::Scale> buffersScale_;
   BufferLedger ledger_;

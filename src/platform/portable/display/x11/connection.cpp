@@ -58,6 +58,9 @@ Connection::Connection(Display* display, const raster::PixelFormat& screenFormat
       atoms_(Atoms::Intern(display)),
       scale_(ReadScreenScale(display)) {
   if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) startupId_ = id;
+  // On a scaled screen the windows follow the work area (a panel that comes or goes), which
+  // the window manager publishes on the root window.
+  if (scale_ > 1) XSelectInput(display_, root(), PropertyChangeMask);
   if (XShmQueryExtension(display_)) {
     sharedMemoryUsable_ = true;
     shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;
@@ -147,6 +150,12 @@ void Connection::ForgetShmSegment(ShmSeg segment) {
 int Connection::ShmPresentsInFlight(ShmSeg segment) const {
   auto it = presentsInFlight_.find(segment);
   return it == presentsInFlight_.end() ? 0 : it->second;
+}
+
+std::vector<TopLevelWindow*> Connection::Windows() const {
+  std::vector<TopLevelWindow*> all;
+  for (const auto& [id, window] : windows_) all.push_back(window);
+  return all;
 }
 
 TopLevelWindow* Connection::FindWindow(Window id) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/portable/display/x11/atoms.h"
 #include "platform/raster/pixel_format.h"
@@ -38,7 +39,8 @@ class Connection {
   const raster::PixelFormat& screenFormat() const { return screenFormat_; }
   const Atoms& atoms() const { return atoms_; }
   // How many pixels of the screen each of the program's pixels takes along each axis, as
-  // the desktop's Xft.dpi asked when the connection opened.
+  // the desktop asked when the connection opened (its Xft.dpi, screen_scale.h): the most a
+  // window takes, where the screen has room for it.
   int scale() const { return scale_; }
 
   // The id of the launch that started the program (DESKTOP_STARTUP_ID), until the launch
@@ -80,6 +82,7 @@ class Connection {
   void AddWindow(Window id, TopLevelWindow* window) { windows_[id] = window; }
   void RemoveWindow(Window id) { windows_.erase(id); }
   TopLevelWindow* FindWindow(Window id) const;
+  std::vector<TopLevelWindow*> Windows() const;
 
  private:
   Connection(Display* display, const raster::PixelFormat& screenFormat);

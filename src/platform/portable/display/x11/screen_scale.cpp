@@ -1,10 +1,14 @@
 #include "platform/portable/display/x11/screen_scale.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 
 #include <algorithm>
-#include <optional>
+#include <cmath>
 #include <string>
+#include <vector>
+
+#include "platform/portable/display/x11/errors.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -14,15 +18,24 @@ constexpr double UnscaledDotsPerInch = 96.0;
 // Far beyond the largest scale; a longer run of digits counts as this much, so that no
 // value overflows.
 constexpr double LargestDotsPerInch = 1.0e6;
+// XSETTINGS gives resolutions in 1024ths of a dot per inch.
+constexpr double SettingsUnitsPerDot = 1024.0;
 
-constexpr std::string_view DotsPerInchName = "Xft.dpi";
+constexpr char DotsPerInchName[] = "Xft.dpi";
+constexpr char DotsPerInchClass[] = "Xft.Dpi";
+constexpr std::string_view DotsPerInchSetting = "Xft/DPI";
+
+// Far more than any desktop's resources or settings: a long length of a quarter of a
+// million, in 32-bit units, is a megabyte.
+constexpr long LongestPropertyLongs = 1L << 18;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+// The resource manager keeps what follows a value on its line (blanks, the carriage
+// return of a file written elsewhere); none of it belongs to the number.
+std::string_view TrimTrailing(std::string_view text) {
   while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
   return text;
 }
@@ -49,46 +62,145 @@ std::optional<double> DecimalNumber(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
-int ScaleFromResources(std::string_view resources) {
-  // Resource names are case-sensitive, and a later line of the same name wins, as in the
-  // resource manager's own merging.
-  std::optional<std::string_view> value;
-  while (!resources.empty()) {
-    const std::size_t end = resources.find('\n');
-    std::string_view line = resources.substr(0, end);
-    resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
-    line = TrimBlanks(line);
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    if (TrimBlanks(line.substr(0, colon)) != DotsPerInchName) continue;
-    value = TrimBlanks(line.substr(colon + 1));
-  }
-  if (!value) return 1;
-  const std::optional<double> dotsPerInch = DecimalNumber(*value);
-  if (!dotsPerInch) return 1;
-  const int scale = static_cast<int>(*dotsPerInch / UnscaledDotsPerInch);
-  return std::clamp(scale, 1, LargestScreenScale);
+std::optional<int> ScaleOfDotsPerInch(double dotsPerInch) {
+  if (!(dotsPerInch > 0)) return std::nullopt;
+  const double scale = std::floor(std::min(dotsPerInch, LargestDotsPerInch) / UnscaledDotsPerInch);
+  return std::clamp(static_cast<int>(scale), 1, LargestScreenScale);
 }
 
-int ReadScreenScale(Display* display) {
-  Atom type = None;
+// Reads the settings list in the byte order its first byte names.
+class SettingsReader {
+ public:
+  explicit SettingsReader(std::span<const std::uint8_t> data) : data_(data) {
+    if (!data_.empty()) mostSignificantFirst_ = data_[0] == MSBFirst;
+  }
+  bool Skip(std::size_t bytes) {
+    if (data_.size() - at_ < bytes) return false;
+    at_ += bytes;
+    return true;
+  }
+  // Skips to the next multiple of four bytes from the start.
+  bool Align() { return Skip((4 - at_ % 4) % 4); }
+  std::optional<std::uint32_t> Card(std::size_t bytes) {
+    if (data_.size() - at_ < bytes) return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      const std::size_t from = mostSignificantFirst_ ? i : bytes - 1 - i;
+      value = (value << 8) | data_[at_ + from];
+    }
+    at_ += bytes;
+    return value;
+  }
+  std::optional<std::string_view> Text(std::size_t length) {
+    if (data_.size() - at_ < length) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(data_.data() + at_), length);
+    at_ += length;
+    return text;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t at_ = 0;
+  bool mostSignificantFirst_ = false;
+};
+
+// The kinds of value a setting has.
+enum SettingType : std::uint32_t { IntegerSetting = 0, StringSetting = 1, ColourSetting = 2 };
+
+// The text of a property of 8-bit items, read whole; none without one of that type.
+std::optional<std::vector<std::uint8_t>> ReadBytes(Display* display, Window window, Atom property,
+                                                   Atom type) {
+  Atom actualType = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long bytesAfter = 0;
   unsigned char* data = nullptr;
-  // The whole database, however long (a long length of a quarter of a million, in 32-bit
-  // units, is a megabyte: far more than any desktop's resources).
-  const int status =
-      XGetWindowProperty(display, RootWindow(display, 0), XA_RESOURCE_MANAGER, 0, 1L << 18, False,
-                         XA_STRING, &type, &format, &count, &bytesAfter, &data);
-  int scale = 1;
-  if (status == Success && type == XA_STRING && format == 8 && data) {
-    scale = ScaleFromResources(std::string_view(reinterpret_cast<const char*>(data), count));
+  const int status = XGetWindowProperty(display, window, property, 0, LongestPropertyLongs, False,
+                                        type, &actualType, &format, &count, &bytesAfter, &data);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (status == Success && actualType == type && format == 8 && data) {
+    bytes.emplace(data, data + count);
   }
   if (data) XFree(data);
+  return bytes;
+}
+
+std::optional<int> ReadSettingsScale(Display* display) {
+  const std::string selectionName = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+  const Atom selection = XInternAtom(display, selectionName.c_str(), False);
+  const Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+  // The owner's window belongs to another client, which may leave at any moment.
+  ErrorTrap trap(display);
+  const Window owner = XGetSelectionOwner(display, selection);
+  if (owner == None) return std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> data =
+      ReadBytes(display, owner, settings, settings);
+  if (trap.Failed() || !data) return std::nullopt;
+  return ScaleFromSettings(*data);
+}
+
+}  // namespace
+
+std::optional<int> ScaleFromResources(std::string_view resources) {
+  XrmInitialize();
+  // The database stops at a NUL, as the resource manager's own reading of the property does.
+  const std::string text(resources);
+  XrmDatabase database = XrmGetStringDatabase(text.c_str());
+  if (!database) return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  std::optional<int> scale;
+  if (XrmGetResource(database, DotsPerInchName, DotsPerInchClass, &type, &value) && value.addr) {
+    // The value's size counts its terminating NUL.
+    const std::string_view found(value.addr, value.size > 0 ? value.size - 1 : 0);
+    if (const std::optional<double> dotsPerInch = DecimalNumber(TrimTrailing(found))) {
+      scale = ScaleOfDotsPerInch(*dotsPerInch);
+    }
+  }
+  XrmDestroyDatabase(database);
   return scale;
+}
+
+std::optional<int> ScaleFromSettings(std::span<const std::uint8_t> settings) {
+  SettingsReader reader(settings);
+  // The byte order and three bytes of padding, the serial, the number of settings.
+  std::optional<std::uint32_t> count;
+  if (!reader.Skip(4) || !reader.Card(4) || !(count = reader.Card(4))) return std::nullopt;
+  std::optional<int> scale;
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const std::optional<std::uint32_t> type = reader.Card(1);
+    std::optional<std::uint32_t> nameLength;
+    if (!type || !reader.Skip(1) || !(nameLength = reader.Card(2))) return std::nullopt;
+    const std::optional<std::string_view> name = reader.Text(*nameLength);
+    // The name is padded to four bytes; the serial of its last change follows.
+    if (!name || !reader.Align() || !reader.Card(4)) return std::nullopt;
+    if (*type == IntegerSetting) {
+      const std::optional<std::uint32_t> value = reader.Card(4);
+      if (!value) return std::nullopt;
+      if (*name == DotsPerInchSetting) {
+        scale = ScaleOfDotsPerInch(static_cast<std::int32_t>(*value) / SettingsUnitsPerDot);
+      }
+    } else if (*type == StringSetting) {
+      const std::optional<std::uint32_t> length = reader.Card(4);
+      if (!length || !reader.Skip(*length) || !reader.Align()) return std::nullopt;
+    } else if (*type == ColourSetting) {
+      if (!reader.Skip(8)) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return scale;
+}
+
+int ReadScreenScale(Display* display) {
+  const std::optional<std::vector<std::uint8_t>> resources =
+      ReadBytes(display, RootWindow(display, 0), XA_RESOURCE_MANAGER, XA_STRING);
+  if (resources) {
+    const std::string_view text(reinterpret_cast<const char*>(resources->data()),
+                                resources->size());
+    if (const std::optional<int> scale = ScaleFromResources(text)) return *scale;
+  }
+  return ReadSettingsScale(display).value_or(1);
 }
 
 }  // namespace platform::display::x11

@@ -10,6 +10,7 @@
 #include "platform/portable/display/x11/window_hints.h"
 #include "platform/portable/display/x11/window_image.h"
 #include "platform/portable/display/x11/window_manager_messages.h"
+#include "platform/portable/display/x11/work_area.h"
 #include "platform/raster/scale.h"
 
 namespace platform::display::x11 {
@@ -55,6 +56,22 @@ raster::PixelRect ShownPixelsIn(const raster::PixelRect& device, int scale, int 
           raster::LogicalPixelOf(device.bottom - 1, whole, height) + 1};
 }
 
+// The window's scale: the screen's, or the largest below it at which the whole window
+// still fits the work area it is centred on, as its frame is known now (at the start,
+// before any window manager has framed it, not at all); at least 1.
+int FittingScale(Connection& connection, int clientWidth, int clientHeight,
+                 const FrameExtents& frame) {
+  if (connection.scale() == 1) return 1;
+  const raster::PixelRect area = ReadPrimaryWorkArea(connection);
+  return raster::LargestFittingScale(connection.scale(),
+                                     raster::ScaleRoom{.pictureWidth = clientWidth,
+                                                       .pictureHeight = clientHeight,
+                                                       .aroundWidth = frame.left + frame.right,
+                                                       .aroundHeight = frame.top + frame.bottom,
+                                                       .availableWidth = area.right - area.left,
+                                                       .availableHeight = area.bottom - area.top});
+}
+
 bool IsShowing(Display* display, Window window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
@@ -65,13 +82,13 @@ bool IsShowing(Display* display, Window window) {
 TopLevelWindow::TopLevelWindow(std::shared_ptr<Connection> connection, const std::string& caption,
                                int clientWidth, int clientHeight)
     : connection_(std::move(connection)),
-      window_(CreateWindow(*connection_, clientWidth * connection_->scale(),
-                           clientHeight * connection_->scale())),
+      scale_(FittingScale(*connection_, clientWidth, clientHeight, FrameExtents{})),
+      window_(CreateWindow(*connection_, clientWidth * scale_, clientHeight * scale_)),
       gc_(XCreateGC(connection_->display(), window_, 0, nullptr)),
       logicalWidth_(clientWidth),
       logicalHeight_(clientHeight),
-      clientWidth_(clientWidth * connection_->scale()),
-      clientHeight_(clientHeight * connection_->scale()) {
+      clientWidth_(clientWidth * scale_),
+      clientHeight_(clientHeight * scale_) {
   Display* display = connection_->display();
   XSetGraphicsExposures(display, gc_, False);
   DescribeTopLevel(display, connection_->atoms(), window_, caption, clientWidth_, clientHeight_);
@@ -120,9 +137,10 @@ void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
   // The placement places a client area of the asked-for size; on a scaled screen the
   // window's client area reaches that much further right and down, and the placement is
   // told so as if the frame did, which places the whole window as it does a frame.
-  const int wider = clientWidth_ - logicalWidth_;
-  const int taller = clientHeight_ - logicalHeight_;
-  placement_ = [place, wider, taller](const FrameExtents& frame) {
+  // (The client area's size is read at each placing: the scale can change.)
+  placement_ = [this, place](const FrameExtents& frame) {
+    const int wider = clientWidth_ - logicalWidth_;
+    const int taller = clientHeight_ - logicalHeight_;
     return place(FrameExtents{frame.left, frame.top, frame.right + wider, frame.bottom + taller});
   };
   placedFor_ = Frame();
@@ -131,10 +149,11 @@ void TopLevelWindow::PlaceFrame(const FramePlacement& place) {
 }
 
 void TopLevelWindow::PlaceForFrame(const FrameExtents& frame) {
-  // A window manager that centred the frame itself has put it where it belongs, and the
-  // window does not move from its first frame on.
-  if (!placement_ || placedByGravity_ || frame == placedFor_) return;
+  if (!placement_ || frame == placedFor_) return;
   placedFor_ = frame;
+  // A window manager that centred the frame itself has put it where it belongs, and the
+  // window does not move from its first frame on; the frame still counts for its scale.
+  if (placedByGravity_) return;
   const raster::PixelPoint position = placement_(frame);
   MoveFrameTo(position.x, position.y);
 }
@@ -143,6 +162,8 @@ void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
   if (frameLearnt_) return;
   frameLearnt_ = true;
   PlaceForFrame(frame);
+  // The window with its frame may not fit the work area at its scale.
+  WorkAreaChanged();
 }
 
 void TopLevelWindow::PlaceBeforeMapping() {
@@ -163,6 +184,9 @@ void TopLevelWindow::PlaceBeforeMapping() {
   if (told) {
     frameLearnt_ = true;
     PlaceForFrame(*told);
+    // With its frame the window may not fit the work area at its scale; it takes the one
+    // that fits before it appears.
+    WorkAreaChanged();
     return;
   }
   // A window manager that never tells the frame before the map is asked to centre the frame
@@ -220,6 +244,7 @@ void TopLevelWindow::MeasureUntoldFrame() {
   if (std::optional<FrameExtents> measured = MeasureFrameWindow(*connection_, window_)) {
     frameMeasured_ = true;
     PlaceForFrame(*measured);
+    WorkAreaChanged();
   }
 }
 
@@ -252,7 +277,52 @@ void TopLevelWindow::Activate(Time time) {
 }
 
 std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) {
-  return WindowImage::Create(connection_, width, height);
+  // On a scaled screen the window may change its scale (WorkAreaChanged), and its images
+  // with it.
+  std::unique_ptr<WindowImage> image =
+      WindowImage::Create(connection_, width, height, scale_, connection_->scale() > 1);
+  if (image) {
+    std::erase_if(images_, [](const auto& made) { return made.second.expired(); });
+    images_.emplace_back(image.get(), image->Lifetime());
+  }
+  return image;
+}
+
+void TopLevelWindow::WorkAreaChanged() {
+  if (connection_->scale() == 1 || destroyed_) return;
+  const int scale = FittingScale(*connection_, logicalWidth_, logicalHeight_, placedFor_);
+  if (scale != scale_) Rescale(scale);
+}
+
+void TopLevelWindow::Rescale(int scale) {
+  Display* display = connection_->display();
+  scale_ = scale;
+  // The window places itself for its known frame from now on.
+  placedByGravity_ = false;
+  clientWidth_ = logicalWidth_ * scale;
+  clientHeight_ = logicalHeight_ * scale;
+  for (const auto& [image, lifetime] : images_) {
+    if (!lifetime.expired()) image->Rescale(scale);
+  }
+  // Fixed at the new size, and placed for it as the window was at the start (MoveFrameTo
+  // gives the window manager the new size hints, which allow nothing else).
+  const raster::PixelPoint position =
+      placement_ ? placement_(placedFor_) : raster::PixelPoint{0, 0};
+  SetSizeHints(display, window_, clientWidth_, clientHeight_, position);
+  if (placement_) {
+    XMoveResizeWindow(display, window_, position.x, position.y, static_cast<unsigned>(clientWidth_),
+                      static_cast<unsigned>(clientHeight_));
+  } else {
+    XResizeWindow(display, window_, static_cast<unsigned>(clientWidth_),
+                  static_cast<unsigned>(clientHeight_));
+  }
+  // The whole last picture goes again at once; the exposures that follow ask for no more.
+  if (!lastImageLifetime_.expired()) {
+    const raster::Image& pixels = lastImage_->Pixels();
+    CopyToWindow(*lastImage_, lastX_, lastY_,
+                 raster::PixelArea::Whole(pixels.width, pixels.height));
+  }
+  XFlush(display);
 }
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
@@ -273,7 +343,7 @@ void TopLevelWindow::Repair(const std::vector<XRectangle>& lost) {
   for (const XRectangle& rect : lost) {
     inWindow.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
   }
-  const int scale = connection_->scale();
+  const int scale = scale_;
   const raster::Image& pixels = lastImage_->Pixels();
   const raster::PixelArea onScreen =
       inWindow.Within({lastX_ * scale, lastY_ * scale, (lastX_ + pixels.width) * scale,
@@ -356,8 +426,8 @@ std::optional<NativeEvent> TopLevelWindow::Translate(const XEvent& event) {
   std::optional<NativeEvent> native = TranslateEvent(event, connection_->atoms());
   if (!native) return std::nullopt;
   // The server's exposures are in pixels of the screen; the platform draws the program's.
-  if (native->kind == NativeEventKind::Exposed && connection_->scale() > 1) {
-    native->area = ShownPixelsIn(native->area, connection_->scale(), logicalWidth_, logicalHeight_);
+  if (native->kind == NativeEventKind::Exposed && scale_ > 1) {
+    native->area = ShownPixelsIn(native->area, scale_, logicalWidth_, logicalHeight_);
   }
   // The window manager may say the same about the focus more than once.
   if (native->kind == NativeEventKind::FocusGained || native->kind == NativeEventKind::FocusLost) {

@@ -4,9 +4,12 @@
 // It remembers the last image presented in it, so that the backend can draw again whatever
 // part of it the screen loses while the thread sleeps, when nothing else would.
 //
-// At a screen scale k (see screen_scale.h) its client area is k times the asked-for size
-// each way, in pixels of the screen, and every image presented in it shows each of its
-// pixels as a k x k block there. Sizes and places given to the window and its images are
+// At a scale k its client area is k times the asked-for size each way, in pixels of the
+// screen, and every image presented in it shows each of its pixels as a k x k block there.
+// k is the screen's scale (see screen_scale.h), or the largest whole number below it at
+// which the whole window still fits the work area (a 1280 x 960 window fits no 1366 x 768
+// screen), and at least 1: chosen as the window is made, and again once its frame is known
+// and whenever the work area changes. Sizes and places given to the window and its images are
 // the program's pixels; what the server reports (exposures, sizes, the frame) and where the
 // window goes on the screen are pixels of the screen.
 #pragma once
@@ -17,12 +20,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
 #include "platform/portable/display/x11/connection.h"
 
 namespace platform::display::x11 {
+
+class WindowImage;
 
 class TopLevelWindow final : public NativeWindow {
  public:
@@ -47,6 +53,11 @@ class TopLevelWindow final : public NativeWindow {
   // The native event that an X event of this window stands for, if any. Some events the
   // window answers itself: it keeps its size and leaves full-screen and maximised states.
   std::optional<NativeEvent> Translate(const XEvent& event);
+
+  // The work area has changed (a panel came or went): where the screen's scale is above 1,
+  // the window takes the largest scale up to it that fits the new work area with its
+  // frame, as far as the frame is known, and shows its last picture again at once.
+  void WorkAreaChanged();
 
   // The server reports the window's size or place: the window puts its client size back if
   // it is another, and measures a frame the window manager has not told once the frame
@@ -73,8 +84,13 @@ class TopLevelWindow final : public NativeWindow {
   // Once the window is on the screen and the window manager has not told its frame yet:
   // the frame window, measured as soon as it holds the whole window, stands in for it.
   void MeasureUntoldFrame();
+  // Takes another scale: a client area of that many times the asked-for size, images made
+  // again for it, placed again, and the last picture shown anew.
+  void Rescale(int scale);
 
   std::shared_ptr<Connection> connection_;
+  // The window's scale; its images follow it.
+  int scale_;
   Window window_;
   GC gc_;
   // The client area's size asked for, and what it takes on the screen at its scale.
@@ -95,6 +111,9 @@ class TopLevelWindow final : public NativeWindow {
   // Where the window goes for a frame, and the frame it was last placed for.
   FramePlacement placement_;
   FrameExtents placedFor_{};
+  // The images made for the window, while they live, so that a change of scale reaches
+  // them.
+  std::vector<std::pair<WindowImage*, std::weak_ptr<void>>> images_;
   // The last image presented, while it lives, and where it went (in the program's pixels).
   NativeImage* lastImage_ = nullptr;
   std::weak_ptr<void> lastImageLifetime_;

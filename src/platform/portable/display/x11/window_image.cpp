@@ -22,24 +22,18 @@ constexpr int NativeByteOrder = std::endian::native == std::endian::little ? LSB
 }  // namespace
 
 std::unique_ptr<WindowImage> WindowImage::Create(std::shared_ptr<Connection> connection, int width,
-                                                 int height) {
+                                                 int height, int scale, bool rescalable) {
   if (width <= 0 || height <= 0) return nullptr;
   const int bitsPerPixel = connection->screenFormat().bitsPerPixel;
   if (bitsPerPixel != 16 && bitsPerPixel != 32) return nullptr;
   std::unique_ptr<WindowImage> image(new WindowImage(std::move(connection)));
-  Connection& display = *image->connection_;
-  image->scale_ = raster::Scale::Whole(display.scale());
-  const int screenWidth = raster::DeviceLength(width, image->scale_);
-  const int screenHeight = raster::DeviceLength(height, image->scale_);
-  if (display.SharedMemoryUsable() && !image->ShareMemory(screenWidth, screenHeight)) {
-    // A server that refuses once (a remote display, a system without shared memory) will
-    // refuse again; the images from now on are plain ones.
-    display.GiveUpSharedMemory();
-  }
-  if (!image->segment_ && !image->UsePlainMemory(screenWidth, screenHeight)) return nullptr;
+  image->scale_ = raster::Scale::Whole(scale);
+  image->pixels_.width = width;
+  image->pixels_.height = height;
+  if (!image->MakeScreenImage()) return nullptr;
 
-  const raster::PixelFormat& screen = display.screenFormat();
-  if (!screen.DrawnDirectly() || !image->scale_.IsOne()) {
+  const raster::PixelFormat& screen = image->connection_->screenFormat();
+  if (!screen.DrawnDirectly() || !image->scale_.IsOne() || rescalable) {
     return image->DrawApart(width, height) ? std::move(image) : nullptr;
   }
   // The rasteriser draws straight into the server's image.
@@ -49,10 +43,35 @@ std::unique_ptr<WindowImage> WindowImage::Create(std::shared_ptr<Connection> con
   return image;
 }
 
+bool WindowImage::MakeScreenImage() {
+  Connection& display = *connection_;
+  const int screenWidth = raster::DeviceLength(pixels_.width, scale_);
+  const int screenHeight = raster::DeviceLength(pixels_.height, scale_);
+  if (display.SharedMemoryUsable() && !ShareMemory(screenWidth, screenHeight)) {
+    // A server that refuses once (a remote display, a system without shared memory) will
+    // refuse again; the images from now on are plain ones.
+    display.GiveUpSharedMemory();
+  }
+  return segment_ || UsePlainMemory(screenWidth, screenHeight);
+}
+
+bool WindowImage::Rescale(int scale) {
+  if (drawnMemory_.empty()) return false;
+  // The server may still be reading the old image for the last present.
+  WaitForServerReading();
+  ReleaseScreenImage();
+  scale_ = raster::Scale::Whole(scale);
+  return MakeScreenImage();
+}
+
 WindowImage::WindowImage(std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)) {}
 
 WindowImage::~WindowImage() {
+  ReleaseScreenImage();
+}
+
+void WindowImage::ReleaseScreenImage() {
   if (!screenImage_) return;
   if (segment_) {
     // The server detaches after any copy still queued before the detach request; the
@@ -62,10 +81,12 @@ WindowImage::~WindowImage() {
     XFlush(display);
     connection_->ForgetShmSegment(segment_->shmseg);
     shmdt(segment_->shmaddr);
+    segment_.reset();
   }
   // The memory is the segment's or the vector's, not Xlib's to free.
   screenImage_->data = nullptr;
   XDestroyImage(screenImage_);
+  screenImage_ = nullptr;
 }
 
 bool WindowImage::ShareMemory(int width, int height) {
@@ -188,7 +209,7 @@ void WindowImage::WaitForServerReading() {
 std::int64_t WindowImage::PresentInto(Drawable drawable, GC gc, int x, int y,
                                       const raster::PixelArea& area) {
   const raster::PixelArea sent = area.ClippedTo(pixels_.width, pixels_.height);
-  if (sent.empty()) return 0;
+  if (sent.empty() || !screenImage_) return 0;
   if (!drawnMemory_.empty()) {
     // The server may still be reading the memory for the last present.
     WaitForServerReading();

@@ -26,10 +26,11 @@ namespace platform::display::x11 {
 
 class WindowImage final : public NativeImage {
  public:
-  // An image for the connection's screen, shared while the server accepts that; nullptr if
-  // none can be made (an empty size, no memory).
+  // An image for the connection's screen, shown there at a whole `scale`, shared while
+  // the server accepts that; nullptr if none can be made (an empty size, no memory).
+  // An image that may change its scale later (Rescale) draws into memory of its own.
   static std::unique_ptr<WindowImage> Create(std::shared_ptr<Connection> connection, int width,
-                                             int height);
+                                             int height, int scale, bool rescalable);
   ~WindowImage() override;
   WindowImage(const WindowImage&) = delete;
   WindowImage& operator=(const WindowImage&) = delete;
@@ -40,8 +41,13 @@ class WindowImage final : public NativeImage {
   // Sends the requests that copy the parts of the image within `area` into the drawable,
   // the image's top-left corner at (x, y), one for each rectangle, and flushes them without
   // waiting for an answer. `area` and (x, y) are in the image's pixels, which the server's
-  // image shows at the connection's scale. Returns the bytes of pixels sent.
+  // image shows at its scale. Returns the bytes of pixels sent.
   std::int64_t PresentInto(Drawable drawable, GC gc, int x, int y, const raster::PixelArea& area);
+
+  // Makes the server's image again for another whole scale, keeping the picture drawn;
+  // only for an image made rescalable. False if the new one cannot be made: the image then
+  // presents nothing.
+  bool Rescale(int scale);
 
  private:
   explicit WindowImage(std::shared_ptr<Connection> connection);
@@ -56,6 +62,11 @@ class WindowImage final : public NativeImage {
   bool DrawApart(int width, int height);
   // Returns once the server has read the shared memory for the last present.
   void WaitForServerReading();
+  // Makes the server's image for the picture at scale_, shared where the server accepts
+  // that; false if none can be made.
+  bool MakeScreenImage();
+  // Lets go of the server's image, and of the memory it shares with the server.
+  void ReleaseScreenImage();
 
   std::shared_ptr<Connection> connection_;
   // How many of the server's image's pixels each of the image's takes along each axis.

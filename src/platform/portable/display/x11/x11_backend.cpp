@@ -93,6 +93,15 @@ class X11Backend final : public DisplayBackend {
       XRefreshKeyboardMapping(&event.xmapping);
       return;
     }
+    // A new work area (a panel came or went) may give the windows another scale.
+    if (event.type == PropertyNotify && event.xproperty.window == connection_->root()) {
+      const Atom changed = event.xproperty.atom;
+      if (changed == connection_->atoms()[x11::AtomName::NetWorkarea] ||
+          changed == connection_->atoms()[x11::AtomName::NetCurrentDesktop]) {
+        for (x11::TopLevelWindow* window : connection_->Windows()) window->WorkAreaChanged();
+      }
+      return;
+    }
     // The sink may destroy the window, so it is looked up afresh for every event.
     x11::TopLevelWindow* window = connection_->FindWindow(event.xany.window);
     if (!window) return;

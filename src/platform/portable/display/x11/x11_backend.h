@@ -2,9 +2,13 @@
 //
 // What it honours of the display contract, and what it cannot:
 //   [x] the scale: floor(Xft.dpi / 96), at least 1 (at most 8), from the root window's
-//       RESOURCE_MANAGER when the connection opens; 1 without it. The window's client area
-//       is then k times the asked-for size each way, and each present copies its parts to
-//       the screen as k x k blocks (screen_scale.h). It is not read again while it runs.
+//       RESOURCE_MANAGER as Xlib's resource manager reads it, else from the Xft/DPI of
+//       XSETTINGS, when the connection opens; 1 without either. A window takes the
+//       largest whole k up to that at which its client area of k times the asked-for size
+//       each way fits the primary monitor's work area (with its frame, once that is
+//       known), and each present copies its parts to the screen as k x k blocks
+//       (screen_scale.h). The screen's scale is not read again while it runs; the fit is
+//       chosen again when the frame becomes known and when the work area changes.
 //   [x] visible from the first present: Show maps the window, which shows the dialog colour
 //       until then, and waits only until the server has it on the screen (a round trip
 //       through the window manager), never for the frame.
