@@ -88,18 +88,26 @@ mergeInto(LibraryManager.library, {
   },
 
   // Ends on the first of: the moment, a resize of the viewport, and a change of the device
-  // pixel ratio (which a resize does not always come with: a zoom, another monitor).
+  // pixel ratio (which a resize does not always come with: a zoom, another monitor). Not
+  // every change of the ratio fires the media query's event (a ratio set from the browser's
+  // developer tools does not), so the ratio is also looked at every few milliseconds.
   quorvantel_canvas_wait_for_change: function (untilMs) {
     return Asyncify.handleSleep((wakeUp) => {
-      const ratio = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      const startRatio = window.devicePixelRatio || 1;
+      const ratio = matchMedia('(resolution: ' + startRatio + 'dppx)');
       let timer = null;
+      let look = null;
       const end = () => {
         clearTimeout(timer);
+        clearInterval(look);
         window.removeEventListener('resize', end);
         ratio.removeEventListener('change', end);
         wakeUp();
       };
       timer = setTimeout(end, Math.max(0, untilMs - performance.now()));
+      look = setInterval(() => {
+        if ((window.devicePixelRatio || 1) !== startRatio) end();
+      }, 5);
       window.addEventListener('resize', end);
       ratio.addEventListener('change', end);
     });
