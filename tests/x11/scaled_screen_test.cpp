@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -160,9 +161,17 @@ TEST_P(ScaledScreen, WindowTakesTheScaleAndShowsEachPixelAsABlock) {
   EXPECT_EQ(limits->maxHeight, 480 * k);
 
   // Centred as a whole, frame and all, on a work area of the screen's pixels, where the
-  // window manager publishes one.
+  // window manager publishes one. A window manager that reads the settings too (mutter)
+  // may take their larger font only after the window has appeared, and make its frame
+  // taller then; the window follows its new frame, so the test waits for that.
   ASSERT_TRUE(program.WaitUntilSettled());
   if (const std::optional<ScreenRect> area = probe.WorkArea()) {
+    const auto centred = [&] {
+      const ScreenRect outer = probe.OuterRect(window);
+      return std::abs(outer.left - FloorHalf(2 * area->left + area->width - outer.width)) <= 1 &&
+             std::abs(outer.top - FloorHalf(2 * area->top + area->height - outer.height)) <= 1;
+    };
+    probe.WaitFor(centred);
     const ScreenRect outer = probe.OuterRect(window);
     EXPECT_NEAR(outer.left, FloorHalf(2 * area->left + area->width - outer.width), 1);
     EXPECT_NEAR(outer.top, FloorHalf(2 * area->top + area->height - outer.height), 1);

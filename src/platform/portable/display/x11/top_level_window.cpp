@@ -159,7 +159,6 @@ void TopLevelWindow::PlaceForFrame(const FrameExtents& frame) {
 }
 
 void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
-  if (frameLearnt_) return;
   frameLearnt_ = true;
   PlaceForFrame(frame);
   // The window with its frame may not fit the work area at its scale.

@@ -76,7 +76,8 @@ class TopLevelWindow final : public NativeWindow {
   // Places the window again if its frame has turned out other than it was placed for.
   void PlaceForFrame(const FrameExtents& frame);
   // The window manager has told the frame after the window was mapped: the window is placed
-  // for it, the first time only, so that it moves by itself at most once for a told frame.
+  // for it if it is another than the one it was placed for (a window manager that answered
+  // the frame request late, or changed its frame since, as when the desktop's font grows).
   void LearnFrame(const FrameExtents& frame);
   // Just before the map: the window is placed for the frame the window manager answers a
   // frame request with or, where it tells none, has the window manager centre the frame.
