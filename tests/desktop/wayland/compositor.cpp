@@ -399,6 +399,16 @@ class Nested final : public Compositor {
       command = {"mutter", "--wayland", "--nested", "--no-x11", "--wayland-display=wayland-mutter"};
       socket_ = "wayland-mutter";
     } else {
+      // Without a startup animation: by default weston's shell fades its whole output in
+      // from black over about a second after it starts, and a window shown in that time
+      // shows darkened, its first rest a picture of colours it lacks. Its configuration
+      // is read from the runtime folder, which is its XDG_CONFIG_HOME.
+      std::ofstream configuration(runtime_.PathOf("weston.ini"));
+      configuration << "[shell]\nstartup-animation=none\n";
+      if (!configuration.flush()) {
+        *why = "cannot write weston's configuration into " + RuntimeFolder();
+        return false;
+      }
       // No idle time, so that it never blanks the screen or locks it in the middle of a run.
       command = {"weston",
                  "--backend=x11-backend.so",
