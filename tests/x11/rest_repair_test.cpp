@@ -62,17 +62,11 @@ enum class Outcome {
   TooLate,  // the rest was over before the test could look
 };
 
-// Whether a first rest's outcome calls for another. Under the sanitizers the program
-// draws several times slower, and a repair of a screen scaled twice over can take most of
-// a rest that began late: there a rest that ended before the picture was whole again is
-// tried again too, and only a repair missing from every rest fails. The tree without them
-// holds each repair to its first rest.
+// Whether a first rest's outcome calls for another: only where the test itself was too
+// late to disturb the window within the rest, which says nothing of the program. A rest
+// that ended before the picture was whole again is the program's fault, in every tree.
 bool Again(Outcome outcome) {
-#ifdef QUORVANTEL_SANITIZED
-  return outcome == Outcome::TooLate || outcome == Outcome::Lost;
-#else
   return outcome == Outcome::TooLate;
-#endif
 }
 
 // Whether the halves stand apart, so that the rest is over: the two columns either side
@@ -173,6 +167,12 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
   Outcome InFirstRest(const std::function<void(WindowId)>& disturb, Clock::duration* took) {
     Outcome outcome = Outcome::TooLate;
     for (int attempt = 0; attempt < Attempts && Again(outcome); ++attempt) {
+      if (attempt > 0) {
+        std::printf(
+            "first rest %d of %d was over before the test had done its part; the "
+            "program is started again for another\n",
+            attempt, Attempts);
+      }
       WindowId window = 0;
       std::unique_ptr<RunningProgram> program = StartResting(&window);
       if (!program) return Outcome::Lost;
