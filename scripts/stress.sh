@@ -4,7 +4,9 @@
 # burner on every core, and prints every test that failed at least once, with how many
 # times. The X11 desktops and the Wayland compositors go in two groups, as in
 # scripts/test.sh, each with ctest's parallel level at the number of cores. The burners,
-# the logs and the test runs themselves end with the script, however it ends.
+# the logs and the test runs themselves end with the script, however it ends; to keep the
+# logs (each run's ctest output, with every failing test's own), name a folder for them in
+# QUORVANTEL_STRESS_LOGS.
 #
 #   scripts/stress.sh 5
 #   taskset -c 0,1 scripts/stress.sh 5      # as on a machine of two cores
@@ -36,6 +38,10 @@ finish() {
   if [ ${#BURNERS[@]} -gt 0 ]; then
     kill "${BURNERS[@]}" 2>/dev/null || true
     wait "${BURNERS[@]}" 2>/dev/null || true
+  fi
+  if [ -n "${QUORVANTEL_STRESS_LOGS:-}" ] && [ -d "$LOGS" ]; then
+    mkdir -p "$QUORVANTEL_STRESS_LOGS" && cp "$LOGS"/*.log "$QUORVANTEL_STRESS_LOGS"/ 2>/dev/null ||
+      echo "scripts/stress.sh: cannot keep the logs in $QUORVANTEL_STRESS_LOGS" >&2
   fi
   rm -rf "$LOGS"
   exit "$status"
