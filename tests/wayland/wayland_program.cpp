@@ -87,8 +87,7 @@ void WaitUntilNoProgramIsShown(const Compositor& compositor) {
 
 }  // namespace
 
-WaylandProgram::WaylandProgram(const Compositor& compositor)
-    : compositor_(compositor) {
+WaylandProgram::WaylandProgram(const Compositor& compositor) : compositor_(compositor) {
   WaitUntilNoProgramIsShown(compositor);
   started_ = std::chrono::steady_clock::now();
   std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
@@ -109,12 +108,11 @@ std::optional<ScreenRect> WaylandProgram::WaitUntilShown(std::string* why) {
     }
     const std::optional<RgbImage> screen = compositor_.Screenshot(&lastWhy);
     if (!screen) continue;
-    if (std::optional<ScreenRect> area =
-            FindClientArea(*screen, FrameOfOffsetZero(), compositor_.Scale())) {
-      return area;
-    }
+    const std::optional<ScreenRect> area =
+        FindClientArea(*screen, FrameOfOffsetZero(), compositor_.Scale());
+    if (area && DifferencesFromFrameZero(compositor_, *screen, *area).empty()) return area;
   }
-  *why = "the program's picture never showed on " + compositor_.name() + "'s screen" +
+  *why = "the program's picture never showed at a rest on " + compositor_.name() + "'s screen" +
          (lastWhy.empty() ? "" : " (" + lastWhy + ")") + "; its stderr:\n" + process_->Stderr();
   return std::nullopt;
 }

@@ -514,14 +514,16 @@ class Nested final : public Compositor {
   // The pointer comes to the place in a few steps and rests there a moment, as a hand's
   // does, before the click: mutter passes on no motion just after the pointer has entered
   // a surface, and libdecor takes a click where the last motion it was told of left the
-  // pointer.
+  // pointer. Then the hand takes the pointer aside, clear of where windows come: the
+  // compositors draw it on the X screen, and left over the place of the next case's window
+  // it would show in that window's picture.
   bool PointAndClick(int x, int y, std::string* why) const {
     std::vector<std::string> words;
     for (int away : {40, 20, 10, 0}) {
       words.insert(words.end(),
                    {"mousemove", std::to_string(x - away), std::to_string(y), "sleep", "0.1"});
     }
-    words.insert(words.end(), {"sleep", "0.1", "click", "1"});
+    words.insert(words.end(), {"sleep", "0.1", "click", "1", "mousemove", "2", "700"});
     return Xdotool(words, why);
   }
 
