@@ -21,9 +21,13 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 # session), the screen reader and key typist for sway (grim,
 # wtype), and what their own clients of kwin are built with: the Wayland client library
 # and its scanner, kwin's protocols for fake input, and libdbus for its screenshots.
+# ImageMagick, as many a person's machine has it: its display is a wallpaper program that
+# fluxbox's wallpaper script tries and that fails on Xvfb, so the tests see that fluxbox
+# starts without a box of its own even then.
 TEST_PACKAGES=(libgtest-dev xvfb openbox xfwm4 fluxbox mutter kwin-x11 kwin-style-breeze marco
   mate-settings-daemon-common dbus-daemon xdotool wmctrl libxtst-dev valgrind icoutils weston xwayland
-  sway grim wtype kwin-wayland libwayland-dev plasma-wayland-protocols libdbus-1-dev xsettingsd)
+  sway grim wtype kwin-wayland libwayland-dev plasma-wayland-protocols libdbus-1-dev xsettingsd
+  imagemagick)
 # The quick check (scripts/check.sh) also checks the formatting.
 CHECK_PACKAGES=(clang-format git)
 # Packages the fuzzer needs besides: clang, and its runtime libraries, which hold libFuzzer

@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+
+#include "resource_ids.h"
 
 static_assert(std::is_same_v<WindowId, Window>);
 
@@ -332,6 +336,87 @@ void DesktopProbe::SendToRoot(Window window, const char* messageType,
   for (std::size_t i = 0; i < data.size(); ++i) message.xclient.data.l[i] = data[i];
   XSendEvent(display_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
   XSync(display_, False);
+}
+
+std::vector<std::string> DesktopProbe::OtherClientsWindows() const {
+  // The server hands each client the ids under one base, the bits outside the mask that it
+  // tells every client alike: the window manager's are those of its check window.
+  const XID mask = ResourceIdMask(display_);
+  const auto clientOf = [&](Window window) { return window & ~mask; };
+  const XID ownClient = clientOf(ResourceIdBase(display_));
+  const std::vector<long> check = Longs(root(), "_NET_SUPPORTING_WM_CHECK");
+  const XID windowManager = check.size() == 1 ? clientOf(static_cast<Window>(check[0])) : 0;
+  const ScreenRect screen{0, 0, ScreenWidth(), ScreenHeight()};
+
+  // Viewable, drawn and at least partly on the screen, and its place there.
+  const auto onScreen = [&](Window window, ScreenRect* place, bool* bypasses) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
+      return false;
+    }
+    *place = ClientRect(window);
+    *bypasses = attributes.override_redirect;
+    return place->left < screen.width && place->top < screen.height &&
+           place->left + place->width > 0 && place->top + place->height > 0;
+  };
+  std::set<Window> seen;
+  std::vector<std::string> found;
+  const auto report = [&](Window window, const ScreenRect& place, bool bypasses) {
+    if (!seen.insert(window).second) return;
+    std::ostringstream text;
+    text << "window 0x" << std::hex << window << std::dec;
+    if (std::optional<std::string> name = Text(window, "_NET_WM_NAME")) {
+      text << " \"" << *name << '"';
+    } else if (std::optional<std::string> name = Text(window, "WM_NAME")) {
+      text << " \"" << *name << '"';
+    }
+    if (std::optional<std::string> kind = Text(window, "WM_CLASS")) {
+      std::replace(kind->begin(), kind->end(), '\0', ' ');
+      text << " of class " << *kind;
+    }
+    text << ", " << place.width << "x" << place.height << " at (" << place.left << ", " << place.top
+         << ")";
+    if (bypasses) text << ", bypassing the window manager";
+    const std::vector<long> process = Longs(window, "_NET_WM_PID");
+    if (process.size() == 1) text << ", of process " << process[0];
+    found.push_back(text.str());
+  };
+
+  ScreenRect place;
+  bool bypasses = false;
+  for (long managed : ManagedWindows()) {
+    const Window window = static_cast<Window>(managed);
+    if (clientOf(window) != ownClient && onScreen(window, &place, &bypasses)) {
+      report(window, place, bypasses);
+    }
+  }
+  Window rootReturn = None;
+  Window parent = None;
+  Window* tops = nullptr;
+  unsigned topCount = 0;
+  if (XQueryTree(display_, root(), &rootReturn, &parent, &tops, &topCount)) {
+    for (unsigned i = 0; i < topCount; ++i) {
+      const XID client = clientOf(tops[i]);
+      if (client == ownClient || client == windowManager) continue;
+      if (onScreen(tops[i], &place, &bypasses)) report(tops[i], place, bypasses);
+    }
+  }
+  if (tops) XFree(tops);
+  return found;
+}
+
+bool DesktopProbe::WaitUntilNoOtherClientsWindows(std::string* why) const {
+  std::vector<std::string> windows;
+  if (WaitFor([&] {
+        windows = OtherClientsWindows();
+        return windows.empty();
+      })) {
+    return true;
+  }
+  *why = "windows of other clients stayed on the screen, where the case needs it clear:";
+  for (const std::string& window : windows) *why += "\n  " + window;
+  return false;
 }
 
 bool DesktopProbe::RoundTripThroughWindowManager() const {

@@ -114,6 +114,16 @@ class DesktopProbe {
   long AtomValue(const char* name) const;
   // A client message to the root window, as pagers and taskbars send them.
   void SendToRoot(WindowId window, const char* messageType, std::array<long, 5> data) const;
+  // The windows of other clients that are on the screen now, each described by its id, name,
+  // class, place and process: every window the window manager manages that is viewable, and
+  // every viewable top-level window that bypasses it (a notification, a box of a script of
+  // the window manager's), except the window manager's own frames and the windows made
+  // through this probe (a test's panel). A window case begins only on a screen without
+  // them: one over the program's window would show as pixels that differ.
+  std::vector<std::string> OtherClientsWindows() const;
+  // Waits until no such window is on the screen. False, with each of them in *why, if
+  // some were still there at the deadline.
+  bool WaitUntilNoOtherClientsWindows(std::string* why) const;
   // Returns once the window manager has handled everything sent to it before.
   bool RoundTripThroughWindowManager() const;
   // Returns once the window manager manages new windows: one mapped now is listed in

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -168,6 +169,17 @@ bool Desktop::StartWindowManager(std::string* why) {
   // Some window managers write their configuration there as they go; it is removed once
   // they and everything they started have ended.
   const std::string home = Home();
+  for (const auto& [path, text] : manager.homeFiles) {
+    const std::filesystem::path file = home_->path() / path;
+    std::error_code failed;
+    std::filesystem::create_directories(file.parent_path(), failed);
+    std::ofstream out(file);
+    out << text;
+    if (failed || !out.flush()) {
+      *why = std::string("cannot write ") + file.string() + " for " + manager.name;
+      return false;
+    }
+  }
   std::map<std::string, std::optional<std::string>> environment{
       {"DISPLAY", displayName_},         {"HOME", home},
       {"XDG_CONFIG_HOME", home},         {"XDG_CACHE_HOME", home},
@@ -225,6 +237,19 @@ Desktop::~Desktop() {
   // A paused server is woken first, so that it too ends politely.
   if (server_ && !server_->WaitForExit(std::chrono::milliseconds(0))) {
     kill(server_->pid(), SIGCONT);
+  }
+  // A window of another client that came during the last case (a box that the window
+  // manager's start opens seconds later, say) fails that case with its name. Not where the
+  // server has ended, or never had a window manager to ask.
+  if (server_ && windowManager_ && !server_->WaitForExit(std::chrono::milliseconds(0)) &&
+      !windowManager_->WaitForExit(std::chrono::milliseconds(0))) {
+    try {
+      DesktopProbe probe(displayName_);
+      std::string why;
+      EXPECT_TRUE(probe.WaitUntilNoOtherClientsWindows(&why)) << "as the desktop ended, " << why;
+    } catch (const std::exception& failure) {
+      ADD_FAILURE() << failure.what();
+    }
   }
   windowManager_.reset();
   sessionBus_.reset();

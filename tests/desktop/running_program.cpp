@@ -1,5 +1,7 @@
 #include "running_program.h"
 
+#include <stdexcept>
+
 #include "private_desktop.h"
 
 RunningProgram::RunningProgram(const DesktopProbe& probe)
@@ -9,6 +11,11 @@ RunningProgram::RunningProgram(const DesktopProbe& probe, const std::string& dis
                                std::vector<std::string> launcher,
                                const std::map<std::string, std::optional<std::string>>& environment)
     : probe_(probe) {
+  // A case begins on a screen where nothing else shows (a box of the window manager's own,
+  // the window of a program that has not yet gone): such a window fails the case with its
+  // name here, where it would otherwise fail as pixels that differ.
+  std::string why;
+  if (!probe_.WaitUntilNoOtherClientsWindows(&why)) throw std::runtime_error(why);
   launcher.emplace_back(QUORVANTEL_BINARY);
   std::map<std::string, std::optional<std::string>> variables{{"DISPLAY", displayName},
                                                               {"DESKTOP_STARTUP_ID", std::nullopt}};

@@ -72,7 +72,28 @@ const std::vector<WindowManager>& KnownWindowManagers() {
   static const std::vector<WindowManager> managers{
       {"openbox", {"openbox"}, false, true},
       {"xfwm4", {"xfwm4", "--replace"}, true, true},
-      {"fluxbox", {"fluxbox"}, false, true},
+      // Its init as Debian's first start writes it, with a style overlay that leaves the
+      // root window's background as the server has it. Without it, the first start runs the
+      // style's wallpaper script (fbsetbg), which finds no program it can set the wallpaper
+      // with on Xvfb, or one that fails there (ImageMagick's display), and says so in a box
+      // over the middle of the screen for as long as the session lasts.
+      {"fluxbox",
+       {"fluxbox"},
+       false,
+       true,
+       false,
+       {{".fluxbox/init",
+         "session.menuFile: ~/.fluxbox/menu\n"
+         "session.keyFile: ~/.fluxbox/keys\n"
+         "session.styleFile: /usr/share/fluxbox/styles//Squared_for_Debian\n"
+         "session.styleOverlay: ~/.fluxbox/overlay\n"
+         "session.configVersion: 13\n"
+         "session.screen0.toolbar.widthPercent: 100\n"
+         "session.screen0.strftimeFormat: %d %b, %a %02k:%M:%S\n"
+         "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, clock, "
+         "prevwindow, nextwindow, iconbar, systemtray\n"},
+        // "unset": no wallpaper set at all, so no program is run for one.
+        {".fluxbox/overlay", "background: unset\n"}}},
       // As a plain X11 window manager and compositor, without a session around it.
       {"mutter", {"mutter", "--x11", "--replace"}, true, true},
       {"kwin", {"kwin_x11", "--replace"}, true, false},

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct WindowManager {
@@ -20,6 +21,10 @@ struct WindowManager {
   // runs an X server of its own for X clients (XWayland), whose display it names on
   // stderr: the tests and the program then talk to that one.
   bool runsItsOwnXServer = false;
+  // Files written into its empty home before it starts, by their paths there: the
+  // configuration a desktop gives it where its own first start would show a window of its
+  // own on the screen.
+  std::vector<std::pair<std::string, std::string>> homeFiles = {};
 };
 
 // Every window manager the tests know, openbox first.

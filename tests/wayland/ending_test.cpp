@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -39,10 +40,15 @@ const WaylandEnding Endings[] = {
 // happens: a nested compositor can give the window the focus a moment before its keys
 // reach it, and a key typed in that moment goes nowhere). An ending that does not work
 // fails both times. None if the program is still running, or `again` failed.
-std::optional<int> EndedOrTriedAgain(WaylandProgram& program, const std::function<bool()>& again) {
+std::optional<int> EndedOrTriedAgain(WaylandProgram& program, const char* what,
+                                     const std::function<bool()>& again) {
   if (std::optional<int> status = program.process().WaitForExit(std::chrono::seconds(5))) {
     return status;
   }
+  std::printf(
+      "%s: the program was still running 5 s after the %s; done once more, as a person "
+      "does when nothing happens\n",
+      Compositor::Chosen().c_str(), what);
   if (!again()) return std::nullopt;
   return program.process().WaitForExit(Patience);
 }
@@ -57,7 +63,7 @@ TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   ASSERT_TRUE(area) << why;
   ASSERT_TRUE(compositor.Focus(*area, &why)) << why;
   ASSERT_TRUE(GetParam().act(compositor, *area, &why)) << why;
-  const std::optional<int> status = EndedOrTriedAgain(program, [&] {
+  const std::optional<int> status = EndedOrTriedAgain(program, GetParam().name, [&] {
     return compositor.Focus(*area, &why) && GetParam().act(compositor, *area, &why);
   });
   ASSERT_TRUE(status) << "the program is still running";
@@ -117,7 +123,7 @@ TEST(WaylandEnterKey, DoesNotEndTheProgram) {
   ASSERT_TRUE(compositor.Press(Key::Escape, &why)) << why;
   EXPECT_EQ(
       EndedOrTriedAgain(
-          program,
+          program, "Escape after Enter",
           [&] { return compositor.Focus(*area, &why) && compositor.Press(Key::Escape, &why); }),
       0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "reference_frame.h"
@@ -58,8 +59,38 @@ const char* ProgramUnderTest() {
 
 }  // namespace
 
+namespace {
+
+// Waits until no window with the program's picture is on the compositor's screen: the
+// window of an earlier case goes a while after its program has ended (mutter still shows
+// it for a moment, in its last frame), and a look for the new window would take it for
+// that one, at another place. A window that stays fails the case here, with its place.
+void WaitUntilNoProgramIsShown(const Compositor& compositor) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
+  std::string why;
+  std::optional<ScreenRect> shown;
+  for (;;) {
+    const std::optional<RgbImage> screen = compositor.Screenshot(&why);
+    if (screen) {
+      shown = FindClientArea(*screen, FrameOfOffsetZero(), compositor.Scale());
+      if (!shown) return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw std::runtime_error(
+      shown ? "a window with the program's picture stayed on " + compositor.name() +
+                  "'s screen, at (" + std::to_string(shown->left) + ", " +
+                  std::to_string(shown->top) + "), where the case needs it clear"
+            : "cannot look at " + compositor.name() + "'s screen: " + why);
+}
+
+}  // namespace
+
 WaylandProgram::WaylandProgram(const Compositor& compositor, const ProtocolWatch* watch)
-    : compositor_(compositor), started_(std::chrono::steady_clock::now()) {
+    : compositor_(compositor) {
+  WaitUntilNoProgramIsShown(compositor);
+  started_ = std::chrono::steady_clock::now();
   std::map<std::string, std::optional<std::string>> environment = compositor.ClientEnvironment();
   // A path names the socket itself, wherever it is.
   if (watch) environment["WAYLAND_DISPLAY"] = watch->SocketPath();
@@ -80,12 +111,11 @@ std::optional<ScreenRect> WaylandProgram::WaitUntilShown(std::string* why) {
     }
     const std::optional<RgbImage> screen = compositor_.Screenshot(&lastWhy);
     if (!screen) continue;
-    if (std::optional<ScreenRect> area =
-            FindClientArea(*screen, FrameOfOffsetZero(), compositor_.Scale())) {
-      return area;
-    }
+    const std::optional<ScreenRect> area =
+        FindClientArea(*screen, FrameOfOffsetZero(), compositor_.Scale());
+    if (area && DifferencesFromFrameZero(compositor_, *screen, *area).empty()) return area;
   }
-  *why = "the program's picture never showed on " + compositor_.name() + "'s screen" +
+  *why = "the program's picture never showed at a rest on " + compositor_.name() + "'s screen" +
          (lastWhy.empty() ? "" : " (" + lastWhy + ")") + "; its stderr:\n" + process_->Stderr();
   return std::nullopt;
 }

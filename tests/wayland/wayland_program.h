@@ -53,9 +53,11 @@ class WaylandProgram {
   // connects to instead of the compositor's.
   explicit WaylandProgram(const Compositor& compositor, const ProtocolWatch* watch = nullptr);
 
-  // Waits until the program's picture is on the screen, in any frame, and returns where
-  // its client area lies there; none, with the reason, if it never came (or the program
-  // ended first).
+  // Waits until the program's picture is on the screen at a rest (the frame of offset 0,
+  // whose dark panel's corner places the client area exactly: in any other frame the panel
+  // has moved with its half) and returns where its client area lies there; none, with the
+  // reason, if it never came (or the program ended first). A look that comes after the
+  // first rest waits for the next.
   std::optional<ScreenRect> WaitUntilShown(std::string* why);
 
   ChildProcess& process() { return *process_; }

@@ -47,18 +47,20 @@ int depth = 0;
 int drawItems = 0;
 HBITMAP surfaceBitmap = nullptr;
 
-// Waits, with patience, for a tick of the window's timer to be waiting in the queue, and
-// leaves it there.
+// Waits, with patience (30 s by the clock, which a loaded machine of two cores meets
+// however late the timer comes), for a tick of the window's timer to be waiting in the
+// queue, and leaves it there.
 bool TickBecomesPending(HWND window) {
   MSG message;
-  for (int waitedMs = 0; waitedMs < 2000; waitedMs += 10) {
+  const ULONGLONG deadline = GetTickCount64() + 30000;
+  for (;;) {
     if (PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_NOREMOVE) &&
         message.wParam == TICK_TIMER_ID) {
       return true;
     }
+    if (GetTickCount64() >= deadline) return false;
     Sleep(10);
   }
-  return false;
 }
 
 // Where the panels stand on the screen, read back from the window.

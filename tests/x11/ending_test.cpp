@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "person_endings.h"
 #include "running_program.h"
@@ -22,6 +23,10 @@ TEST_P(ProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   // that moment goes nowhere. An ending that does not work fails both times.
   std::optional<int> status = program_.process().WaitForExit(std::chrono::seconds(5));
   if (!status) {
+    std::printf(
+        "%s: the program was still running 5 s after the %s; done once more, as a "
+        "person does when nothing happens\n",
+        ChosenWindowManager().name, GetParam().name);
     ASSERT_TRUE(GetParam().act(probe_, window()));
     status = program_.process().WaitForExit(Patience);
   }

@@ -62,11 +62,13 @@ enum class Outcome {
   TooLate,  // the rest was over before the test could look
 };
 
-// Whether a first rest's outcome calls for another. Under the sanitizers the program
-// draws several times slower, and a repair of a screen scaled twice over can take most of
-// a rest that began late: there a rest that ended before the picture was whole again is
-// tried again too, and only a repair missing from every rest fails. The tree without them
-// holds each repair to its first rest.
+// Whether a first rest's outcome calls for another: where the test itself was too late
+// to disturb the window within the rest, which says nothing of the program. Under the
+// sanitizers the program draws several times slower, and on a loaded machine a repair of
+// a screen scaled twice over can take the rest of a rest that began late: there a rest that
+// ended before the picture was whole again is tried again too, saying so, and only a
+// repair missing from every rest fails. That hides no fault: the tree without them holds
+// each repair to its first rest, and fails it there.
 bool Again(Outcome outcome) {
 #ifdef QUORVANTEL_SANITIZED
   return outcome == Outcome::TooLate || outcome == Outcome::Lost;
@@ -175,6 +177,13 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
   Outcome InFirstRest(const std::function<void(WindowId)>& disturb, Clock::duration* took) {
     Outcome outcome = Outcome::TooLate;
     for (int attempt = 0; attempt < Attempts && Again(outcome); ++attempt) {
+      if (attempt > 0) {
+        std::printf("first rest %d of %d %s; the program is started again for another\n", attempt,
+                    Attempts,
+                    outcome == Outcome::TooLate
+                        ? "was over before the test had done its part"
+                        : "ended before the picture was whole again, under the sanitizers");
+      }
       WindowId window = 0;
       std::unique_ptr<RunningProgram> program = StartResting(&window);
       if (!program) return Outcome::Lost;

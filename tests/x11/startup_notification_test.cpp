@@ -4,6 +4,7 @@
 // root window. Started without one, it sends nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,10 @@ WatchedLaunch StartWatched(const DesktopProbe& probe, const std::string& display
       return launch;
     }
     if (!launch.watch->MissedTheMapping()) break;
+    // The harness's own lateness, not the program's: the window is mapped a moment after
+    // it is made, and the watch may learn of it only afterwards.
+    std::printf("launch %d of %d: %s; the program is started again\n", attempt + 1, Attempts,
+                why.c_str());
   }
   ADD_FAILURE() << why;
   return {};

@@ -4,8 +4,8 @@
 
 #include <iostream>
 #include <sstream>
-#include <thread>
 
+#include "screen_sampling.h"
 #include "shown_program.h"
 
 namespace {
@@ -34,8 +34,12 @@ TEST(MemoryChecker, FindsNoLeakAndNoInvalidAccessInAShortRun) {
        "--errors-for-leak-kinds=definite,indirect", "--error-exitcode=99"});
   std::string why;
   ASSERT_TRUE(program.WaitUntilShown(&why)) << why;
-  // Through the first rest and well into the halves moving apart.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Through the first rest and into the halves moving apart: the picture shows them
+  // joined at the rest, and apart once it is over.
+  ASSERT_TRUE(probe.WaitFor([&] { return HalvesJoined(probe, program.window()) == true; }))
+      << "the picture never showed the halves joined";
+  ASSERT_TRUE(probe.WaitFor([&] { return HalvesJoined(probe, program.window()) == false; }))
+      << "the halves never moved apart after the first rest";
   ASSERT_TRUE(program.WaitUntilFocused()) << "the window never got the keyboard focus";
   std::string errors;
   ASSERT_EQ(RunToEnd({"xdotool", "key", "Escape"}, &errors), 0) << errors;

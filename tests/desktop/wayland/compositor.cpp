@@ -441,6 +441,16 @@ class Nested final : public Compositor {
       command = {"mutter", "--wayland", "--nested", "--no-x11", "--wayland-display=wayland-mutter"};
       socket_ = "wayland-mutter";
     } else {
+      // Without a startup animation: by default weston's shell fades its whole output in
+      // from black over about a second after it starts, and a window shown in that time
+      // shows darkened, its first rest a picture of colours it lacks. Its configuration
+      // is read from the runtime folder, which is its XDG_CONFIG_HOME.
+      std::ofstream configuration(runtime_.PathOf("weston.ini"));
+      configuration << "[shell]\nstartup-animation=none\n";
+      if (!configuration.flush()) {
+        *why = "cannot write weston's configuration into " + RuntimeFolder();
+        return false;
+      }
       // No idle time, so that it never blanks the screen or locks it in the middle of a run.
       command = {"weston",
                  "--backend=x11-backend.so",
@@ -571,14 +581,16 @@ class Nested final : public Compositor {
   // The pointer comes to the place in a few steps and rests there a moment, as a hand's
   // does, before the click: mutter passes on no motion just after the pointer has entered
   // a surface, and libdecor takes a click where the last motion it was told of left the
-  // pointer.
+  // pointer. Then the hand takes the pointer aside, clear of where windows come: the
+  // compositors draw it on the X screen, and left over the place of the next case's window
+  // it would show in that window's picture.
   bool PointAndClick(int x, int y, std::string* why) const {
     std::vector<std::string> words;
     for (int away : {40, 20, 10, 0}) {
       words.insert(words.end(),
                    {"mousemove", std::to_string(x - away), std::to_string(y), "sleep", "0.1"});
     }
-    words.insert(words.end(), {"sleep", "0.1", "click", "1"});
+    words.insert(words.end(), {"sleep", "0.1", "click", "1", "mousemove", "2", "700"});
     return Xdotool(words, why);
   }
 
