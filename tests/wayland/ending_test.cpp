@@ -92,11 +92,9 @@ TEST_P(WaylandKeysAfterCaption, EndTheProgramWithStatusZero) {
   ASSERT_TRUE(area) << why;
   ASSERT_TRUE(compositor.ClickCaption(*area, &why)) << why;
   ASSERT_TRUE(compositor.Press(GetParam(), &why)) << why;
-  const std::optional<int> status = EndedOrTriedAgain(program, [&] {
-    std::cout << "the program had not ended: the caption is clicked and the key pressed once "
-                 "more, as a person does\n";
-    return compositor.ClickCaption(*area, &why) && compositor.Press(GetParam(), &why);
-  });
+  const std::optional<int> status = EndedOrTriedAgain(
+      program, "click on the caption and the key",
+      [&] { return compositor.ClickCaption(*area, &why) && compositor.Press(GetParam(), &why); });
   ASSERT_TRUE(status) << "the program is still running";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(program.process().Stderr(), "");
