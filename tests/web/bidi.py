@@ -11,7 +11,6 @@ Debian has no geckodriver; Firefox speaks the protocol itself.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -147,7 +146,7 @@ class Browser:
             return ""
 
     def processes(self):
-        return devtools.Browser.processes(self)
+        return devtools.session_processes(self.process.pid)
 
     def call(self, method, params=None, timeout=30):
         self._next_id += 1
@@ -203,21 +202,9 @@ class Browser:
             self.socket.close()
             self.socket = None
         if self.process is not None:
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-            for pid in self.processes():
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                    os.waitpid(pid, 0)
-                except (ProcessLookupError, ChildProcessError):
-                    pass
+            devtools.end_session(self.process, 15)
             self.process = None
-        if getattr(self, "_log", None):
-            self._log.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        devtools.remove_profile(self)
 
     def __enter__(self):
         return self

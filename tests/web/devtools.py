@@ -42,6 +42,47 @@ def _adopt_orphans():
     ctypes.CDLL(None, use_errno=True).prctl(set_child_subreaper, 1, 0, 0, 0)
 
 
+def session_processes(session):
+    """The ids of all the processes of the session SESSION (a browser started with a session
+    of its own, and its helpers), its leader among them."""
+    ids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session:  # the sixth field: the session id
+            ids.append(int(entry))
+    return ids
+
+
+def end_session(process, patience):
+    """Waits up to PATIENCE seconds for a browser process told to end, then ends its group;
+    any process of its session left goes now, and each is waited for once it has fallen to
+    this process."""
+    try:
+        process.wait(timeout=patience)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+    for pid in session_processes(process.pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            pass
+
+
+def remove_profile(browser):
+    """Closes the browser's log, if it keeps one, and removes its folder."""
+    if getattr(browser, "_log", None):
+        browser._log.close()
+    shutil.rmtree(browser.folder, ignore_errors=True)
+
+
 class Browser:
     """One headless Chromium on a new, empty profile."""
 
@@ -121,19 +162,7 @@ class Browser:
 
     def processes(self):
         """The ids of all the processes of the browser's session, the browser among them."""
-        session = self.process.pid
-        ids = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            if int(fields[3]) == session:  # the sixth field: the session id
-                ids.append(int(entry))
-        return ids
+        return session_processes(self.process.pid)
 
     def call(self, method, params=None, session=None, timeout=30):
         """Sends one command and returns its result; events that come meanwhile are kept."""
@@ -206,23 +235,9 @@ class Browser:
             self.socket.close()
             self.socket = None
         if self.process is not None:
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-            # Its helpers end with it; any left of its session go now, and each is waited
-            # for once it has fallen to this process.
-            for pid in self.processes():
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                    os.waitpid(pid, 0)
-                except (ProcessLookupError, ChildProcessError):
-                    pass
+            end_session(self.process, 10)
             self.process = None
-        if getattr(self, "_log", None):
-            self._log.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        remove_profile(self)
 
     def __enter__(self):
         return self

@@ -13,7 +13,6 @@ the page itself (page_errors.js).
 import json
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import tempfile
@@ -161,8 +160,7 @@ class Browser:
     def processes(self):
         ids = []
         for process in self.processes_started:
-            self.process = process
-            ids += devtools.Browser.processes(self)
+            ids += devtools.session_processes(process.pid)
         return ids
 
     def close(self):
@@ -175,22 +173,9 @@ class Browser:
         for process in reversed(self.processes_started):
             if process.poll() is None:
                 process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    os.killpg(process.pid, signal.SIGKILL)
-                    process.wait()
-            self.process = process
-            for pid in devtools.Browser.processes(self):
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                    os.waitpid(pid, 0)
-                except (ProcessLookupError, ChildProcessError):
-                    pass
+            devtools.end_session(process, 10)
         self.processes_started = []
-        if getattr(self, "_log", None):
-            self._log.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        devtools.remove_profile(self)
 
     def __enter__(self):
         return self
