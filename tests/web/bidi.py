@@ -10,7 +10,6 @@ Debian has no geckodriver; Firefox speaks the protocol itself.
 
 import json
 import os
-import shutil
 import subprocess
 import tempfile
 import time
@@ -26,13 +25,8 @@ class BiDiError(RuntimeError):
 
 def find_firefox():
     """The Firefox to run: QUORVANTEL_FIREFOX if set, else firefox-esr or firefox on PATH."""
-    named = os.environ.get("QUORVANTEL_FIREFOX")
-    if named:
-        return named
-    found = shutil.which("firefox-esr") or shutil.which("firefox")
-    if not found:
-        raise BiDiError("firefox-esr is not installed (apt-get install firefox-esr)")
-    return found
+    return devtools.find_program("QUORVANTEL_FIREFOX", ("firefox-esr", "firefox"), "firefox-esr",
+                                 BiDiError)
 
 
 # A profile that fetches nothing of its own: no updates, no telemetry, no remote settings,

@@ -23,15 +23,23 @@ class DevToolsError(RuntimeError):
     pass
 
 
-def find_chromium():
-    """The chromium to run: QUORVANTEL_CHROMIUM if set, else the first on PATH."""
-    named = os.environ.get("QUORVANTEL_CHROMIUM")
+def find_program(variable, names, package, error):
+    """The program named by the environment variable VARIABLE if set, else the first of NAMES
+    on PATH; ERROR (an exception class) saying which package to install if none is there."""
+    named = os.environ.get(variable)
     if named:
         return named
-    found = shutil.which("chromium") or shutil.which("chromium-browser")
-    if not found:
-        raise DevToolsError("chromium is not installed (apt-get install chromium)")
-    return found
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    raise error("%s is not installed (apt-get install %s)" % (names[0], package))
+
+
+def find_chromium():
+    """The chromium to run: QUORVANTEL_CHROMIUM if set, else the first on PATH."""
+    return find_program("QUORVANTEL_CHROMIUM", ("chromium", "chromium-browser"), "chromium",
+                        DevToolsError)
 
 
 def _adopt_orphans():

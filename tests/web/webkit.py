@@ -12,7 +12,6 @@ the page itself (page_errors.js).
 
 import json
 import os
-import shutil
 import socket
 import subprocess
 import tempfile
@@ -34,13 +33,8 @@ class WebDriverError(RuntimeError):
 
 
 def find_driver():
-    named = os.environ.get("QUORVANTEL_WEBKIT_DRIVER")
-    if named:
-        return named
-    found = shutil.which("WebKitWebDriver")
-    if not found:
-        raise WebDriverError("WebKitWebDriver is not installed (apt-get install webkit2gtk-driver)")
-    return found
+    return devtools.find_program("QUORVANTEL_WEBKIT_DRIVER", ("WebKitWebDriver",),
+                                 "webkit2gtk-driver", WebDriverError)
 
 
 def _free_port():
