@@ -1,5 +1,8 @@
 #include "person_endings.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "running_program.h"
 
 void PrintTo(const Ending& ending, std::ostream* out) {
@@ -27,4 +30,15 @@ const std::vector<Ending>& PersonEndings() {
       {"AltF4", [](const DesktopProbe&, WindowId) { return PressKeys("alt+F4"); }},
   };
   return endings;
+}
+
+std::optional<int> EndedOrTriedAgain(ChildProcess& program, const std::string& desktop,
+                                     const std::string& what, const std::function<bool()>& again) {
+  if (std::optional<int> status = program.WaitForExit(std::chrono::seconds(5))) return status;
+  std::printf(
+      "%s: the program was still running 5 s after the %s; done once more, as a person "
+      "does when nothing happens\n",
+      desktop.c_str(), what.c_str());
+  if (!again()) return std::nullopt;
+  return program.WaitForExit(Patience);
 }

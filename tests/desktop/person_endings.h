@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "desktop_probe.h"
 
 struct Ending {
@@ -20,3 +23,12 @@ const std::vector<Ending>& PersonEndings();
 
 // Types the keys (in xdotool's names) into the focused window; false if that failed.
 bool PressKeys(const char* keys);
+
+// How the program ended, once what a person did (`what`) has had its time; if it had not
+// ended within a few seconds, after `again`: the same once more, as a person does when
+// nothing happens, said in the output under the desktop's name. A nested desktop (weston's
+// XWayland, a nested compositor) can give the window the focus a moment before its keys
+// reach it, and a key typed in that moment goes nowhere. An ending that does not work fails
+// both times. None if the program is still running, or `again` could not be done.
+std::optional<int> EndedOrTriedAgain(ChildProcess& program, const std::string& desktop,
+                                     const std::string& what, const std::function<bool()>& again);

@@ -5,13 +5,13 @@
 #include "icon_formats.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "decoded_icon.h"
+#include "png_file.h"
 
 namespace {
 
@@ -30,19 +30,6 @@ RgbPicture Coloured(int side) {
   return picture;
 }
 
-std::vector<std::uint8_t> ReadRgb(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-  png.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return {};
-  }
-  return rgb;
-}
-
 TEST(IconFormats, IconFileBitmapsAndPngKeepEachChannelInPlace) {
   const fs::path directory =
       fs::temp_directory_path() / ("icon-formats-" + std::to_string(getpid()));
@@ -53,15 +40,14 @@ TEST(IconFormats, IconFileBitmapsAndPngKeepEachChannelInPlace) {
   std::ofstream(directory / "coloured.ico", std::ios::binary)
       .write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
 
-  const std::string command =
-      "icotool -x -o " + directory.string() + " " + (directory / "coloured.ico").string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const RgbPicture& square : squares) {
-    const std::string side = std::to_string(square.width);
-    const fs::path extracted =
-        directory / ("coloured_" + std::to_string(&square - &squares[0] + 1) + "_" + side + "x" +
-                     side + "x32.png");
-    EXPECT_EQ(ReadRgb(extracted), square.rgb) << extracted;
+  std::string why;
+  const std::optional<std::vector<fs::path>> extracted =
+      DecodedIconImages(directory / "coloured.ico", directory, {16, 33, 256}, &why);
+  ASSERT_TRUE(extracted) << why;
+  for (std::size_t i = 0; i < squares.size(); ++i) {
+    const std::optional<PngPixels> read = ReadPngPixels((*extracted)[i], PngChannels::Rgb);
+    ASSERT_TRUE(read) << (*extracted)[i];
+    EXPECT_EQ(read->bytes, squares[i].rgb) << (*extracted)[i];
   }
   fs::remove_all(directory);
 }

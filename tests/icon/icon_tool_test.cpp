@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/floating_point_environment.h"
+#include "decoded_icon.h"
 #include "icon_picture.h"
+#include "png_file.h"
 
 namespace {
 
@@ -38,27 +40,6 @@ Outcome RunCommand(const std::string& command) {
   const int raw = pclose(pipe);
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return outcome;
-}
-
-struct RgbaImage {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<std::uint8_t> rgba;
-  png_uint_32 format = 0;  // as the file has it
-};
-
-std::optional<RgbaImage> ReadPngFile(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  RgbaImage image{png.width, png.height, {}, png.format};
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  return image;
 }
 
 // The icon's pixels as a PNG of them reads back: opaque RGBA.
@@ -105,12 +86,13 @@ TEST_F(IconTool, WritesOpaquePngsOfTheIconAtTheAskedForSizes) {
   ASSERT_EQ(outcome.status, 0) << outcome.output;
   EXPECT_EQ(outcome.output, "");
   for (int side : sides) {
-    const std::optional<RgbaImage> image = ReadPngFile(directory / (std::to_string(side) + ".png"));
+    const std::optional<PngPixels> image =
+        ReadPngPixels(directory / (std::to_string(side) + ".png"), PngChannels::Rgba);
     ASSERT_TRUE(image) << side;
-    EXPECT_EQ(image->width, static_cast<unsigned>(side));
-    EXPECT_EQ(image->height, static_cast<unsigned>(side));
-    EXPECT_EQ(image->format, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << side;
-    EXPECT_TRUE(image->rgba == OpaqueRgba(MakeIcon(side))) << side;
+    EXPECT_EQ(image->width, side);
+    EXPECT_EQ(image->height, side);
+    EXPECT_EQ(image->fileFormat, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << side;
+    EXPECT_TRUE(image->bytes == OpaqueRgba(MakeIcon(side))) << side;
   }
 }
 
@@ -127,20 +109,15 @@ TEST_F(IconTool, WindowsIconFileHoldsSixteenToTwoHundredFiftySixAsIcoutilsReadsI
             "--icon --index=4 --width=256 --height=256 --bit-depth=32 --palette-size=0\n");
 
   // Each image, as icoutils decodes it, is the icon of its size.
-  const fs::path extracted = directory / "extracted";
-  fs::create_directories(extracted);
-  const Outcome extraction = RunCommand("icotool -x -o " + extracted.string() + " " + ico.string());
-  ASSERT_EQ(extraction.status, 0) << extraction.output;
-  for (int side : {16, 32, 48, 256}) {
-    const std::string size = std::to_string(side) + "x" + std::to_string(side);
-    std::optional<RgbaImage> image;
-    for (const fs::directory_entry& entry : fs::directory_iterator(extracted)) {
-      if (entry.path().filename().string().find("_" + size + "x32.png") != std::string::npos) {
-        image = ReadPngFile(entry.path());
-      }
-    }
-    ASSERT_TRUE(image) << "no " << size << " image extracted";
-    EXPECT_TRUE(image->rgba == OpaqueRgba(MakeIcon(side))) << size;
+  const std::vector<int> decodedSides = {16, 32, 48, 256};
+  std::string why;
+  const std::optional<std::vector<fs::path>> extracted =
+      DecodedIconImages(ico, directory / "extracted", decodedSides, &why);
+  ASSERT_TRUE(extracted) << why;
+  for (std::size_t i = 0; i < decodedSides.size(); ++i) {
+    const std::optional<PngPixels> image = ReadPngPixels((*extracted)[i], PngChannels::Rgba);
+    ASSERT_TRUE(image) << (*extracted)[i];
+    EXPECT_TRUE(image->bytes == OpaqueRgba(MakeIcon(decodedSides[i]))) << (*extracted)[i];
   }
 
   // The largest is kept as a PNG, the others as bitmaps: a 40-byte header first, then the
@@ -176,10 +153,11 @@ TEST_F(IconTool, WindowsIconFileHoldsSixteenToTwoHundredFiftySixAsIcoutilsReadsI
 
 TEST_F(IconTool, BuildRuleMakesTheIconOfItsSize) {
   // Made at build time by quorvantel_icon_png(64 ...).
-  const std::optional<RgbaImage> image = ReadPngFile(QUORVANTEL_RULE_MADE_ICON);
+  const std::optional<PngPixels> image =
+      ReadPngPixels(QUORVANTEL_RULE_MADE_ICON, PngChannels::Rgba);
   ASSERT_TRUE(image) << QUORVANTEL_RULE_MADE_ICON;
-  EXPECT_EQ(image->width, 64u);
-  EXPECT_TRUE(image->rgba == OpaqueRgba(MakeIcon(64)));
+  EXPECT_EQ(image->width, 64);
+  EXPECT_TRUE(image->bytes == OpaqueRgba(MakeIcon(64)));
 }
 
 TEST_F(IconTool, RefusesBadArgumentsWithStatusTwoAndWritesNothing) {

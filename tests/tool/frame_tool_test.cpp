@@ -17,6 +17,7 @@
 
 #include "animation/split_animation.h"
 #include "platform/portable/clock/virtual_clock.h"
+#include "png_file.h"
 
 namespace {
 
@@ -198,16 +199,10 @@ class FrameTool : public ::testing::Test {
     const std::string scaleOption = scale == 1 ? "" : "--scale " + std::to_string(scale) + " ";
     const Outcome outcome = Run(scaleOption + offset + " " + out.string());
     EXPECT_EQ(outcome.status, 0) << offset << ": " << outcome.stderrText;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
     Pixels pixels;
-    if (png_image_begin_read_from_file(&image, out.c_str())) {
-      image.format = PNG_FORMAT_RGB;
-      pixels = {static_cast<int>(image.width), static_cast<int>(image.height),
-                std::vector<png_byte>(PNG_IMAGE_SIZE(image))};
-      if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) pixels = {};
+    if (const std::optional<PngPixels> read = ReadPngPixels(out, PngChannels::Rgb)) {
+      pixels = {read->width, read->height, read->bytes};
     }
-    png_image_free(&image);
     fs::remove(out);
     EXPECT_FALSE(pixels.rgb.empty()) << offset << ": no picture was read";
     return pixels;
@@ -224,19 +219,17 @@ class FrameTool : public ::testing::Test {
 TEST_F(FrameTool, WritesAnRgbPictureOfTheAskedForSize) {
   struct Case {
     std::string size;
-    unsigned width, height;
+    int width, height;
   };
   for (const Case& c :
        {Case{"", 640, 480}, Case{"--size 634x446", 634, 446}, Case{"--size 1x1", 1, 1}}) {
     const fs::path out = directory / "frame.png";
     ASSERT_EQ(Run(c.size + " 1.5 " + out.string()).status, 0) << c.size;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str())) << c.size;
-    EXPECT_EQ(image.width, c.width);
-    EXPECT_EQ(image.height, c.height);
-    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
-    png_image_free(&image);
+    const std::optional<PngPixels> image = ReadPngPixels(out, PngChannels::Rgb);
+    ASSERT_TRUE(image) << c.size;
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    EXPECT_EQ(image->fileFormat, static_cast<png_uint_32>(PNG_FORMAT_RGB));
     fs::remove(out);
   }
 }

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <optional>
 
+#include "person_endings.h"
 #include "wayland_program.h"
 
 namespace {
@@ -35,24 +35,6 @@ const WaylandEnding Endings[] = {
                             std::string* why) { return c.CloseWindow(area, why); }},
 };
 
-// How the program ended, once what a person did has had its time; if it had not ended
-// within a few seconds, after `again` (the same once more, as a person does when nothing
-// happens: a nested compositor can give the window the focus a moment before its keys
-// reach it, and a key typed in that moment goes nowhere). An ending that does not work
-// fails both times. None if the program is still running, or `again` failed.
-std::optional<int> EndedOrTriedAgain(WaylandProgram& program, const char* what,
-                                     const std::function<bool()>& again) {
-  if (std::optional<int> status = program.process().WaitForExit(std::chrono::seconds(5))) {
-    return status;
-  }
-  std::printf(
-      "%s: the program was still running 5 s after the %s; done once more, as a person "
-      "does when nothing happens\n",
-      Compositor::Chosen().c_str(), what);
-  if (!again()) return std::nullopt;
-  return program.process().WaitForExit(Patience);
-}
-
 class WaylandProgramEnding : public testing::TestWithParam<WaylandEnding> {};
 
 TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
@@ -63,9 +45,9 @@ TEST_P(WaylandProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   ASSERT_TRUE(area) << why;
   ASSERT_TRUE(compositor.Focus(*area, &why)) << why;
   ASSERT_TRUE(GetParam().act(compositor, *area, &why)) << why;
-  const std::optional<int> status = EndedOrTriedAgain(program, GetParam().name, [&] {
-    return compositor.Focus(*area, &why) && GetParam().act(compositor, *area, &why);
-  });
+  const std::optional<int> status = EndedOrTriedAgain(
+      program.process(), Compositor::Chosen(), GetParam().name,
+      [&] { return compositor.Focus(*area, &why) && GetParam().act(compositor, *area, &why); });
   ASSERT_TRUE(status) << "the program is still running";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(program.process().Stderr(), "");
@@ -93,7 +75,7 @@ TEST_P(WaylandKeysAfterCaption, EndTheProgramWithStatusZero) {
   ASSERT_TRUE(compositor.ClickCaption(*area, &why)) << why;
   ASSERT_TRUE(compositor.Press(GetParam(), &why)) << why;
   const std::optional<int> status = EndedOrTriedAgain(
-      program, "click on the caption and the key",
+      program.process(), Compositor::Chosen(), "click on the caption and the key",
       [&] { return compositor.ClickCaption(*area, &why) && compositor.Press(GetParam(), &why); });
   ASSERT_TRUE(status) << "the program is still running";
   EXPECT_EQ(*status, 0);
@@ -121,7 +103,7 @@ TEST(WaylandEnterKey, DoesNotEndTheProgram) {
   ASSERT_TRUE(compositor.Press(Key::Escape, &why)) << why;
   EXPECT_EQ(
       EndedOrTriedAgain(
-          program, "Escape after Enter",
+          program.process(), Compositor::Chosen(), "Escape after Enter",
           [&] { return compositor.Focus(*area, &why) && compositor.Press(Key::Escape, &why); }),
       0);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "person_endings.h"
 #include "running_program.h"
@@ -18,19 +17,10 @@ TEST_P(ProgramEnding, EndsWithStatusZeroAndNothingOnStderr) {
   SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT(std::string("Ending.") + GetParam().name);
   ASSERT_TRUE(program_.WaitUntilFocused()) << "the window never got the keyboard focus";
   ASSERT_TRUE(GetParam().act(probe_, window()));
-  // As a person does when nothing happens, once more: a nested desktop (weston's XWayland)
-  // can tell the window of the focus a moment before its keys reach it, and a key typed in
-  // that moment goes nowhere. An ending that does not work fails both times.
-  std::optional<int> status = program_.process().WaitForExit(std::chrono::seconds(5));
-  if (!status) {
-    std::printf(
-        "%s: the program was still running 5 s after the %s; done once more, as a "
-        "person does when nothing happens\n",
-        ChosenWindowManager().name, GetParam().name);
-    ASSERT_TRUE(GetParam().act(probe_, window()));
-    status = program_.process().WaitForExit(Patience);
-  }
-  ASSERT_TRUE(status) << "the program is still running";
+  const std::optional<int> status =
+      EndedOrTriedAgain(program_.process(), ChosenWindowManager().name, GetParam().name,
+                        [&] { return GetParam().act(probe_, window()); });
+  ASSERT_TRUE(status) << "the program is still running, or the second try could not be made";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(program_.process().Stderr(), "");
 }

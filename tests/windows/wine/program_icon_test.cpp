@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_output.h"
+#include "decoded_icon.h"
 #include "person_endings.h"
 #include "png_file.h"
 #include "private_desktop.h"
@@ -61,25 +62,19 @@ TEST(ProgramFileIcon, IsOneIconGroupOfTheIconToolsPictureAtFourSizes) {
             "--icon --index=4 --width=256 --height=256 --bit-depth=32 --palette-size=0\n");
 
   // Each image as icoutils decodes it is the icon tool's picture of that size.
-  const fs::path images = scratch.path() / "images";
-  fs::create_directories(images);
-  const Outcome decoding = RunTool({"icotool", "-x", "-o", images.string(), group.string()});
-  ASSERT_EQ(decoding.status, 0) << decoding.output;
-  for (int side : {16, 32, 48, 256}) {
-    const std::string size = std::to_string(side) + "x" + std::to_string(side);
-    std::optional<RgbImage> decoded;
-    for (const fs::directory_entry& entry : fs::directory_iterator(images)) {
-      if (entry.path().filename().string().find("_" + size + "x32.png") != std::string::npos) {
-        decoded = ReadPng(entry.path());
-      }
-    }
-    ASSERT_TRUE(decoded) << "no " << size << " image in the icon group";
-    std::string why;
-    const std::optional<RgbImage> expected = IconToolPicture(side, &why);
+  const std::vector<int> sides = {16, 32, 48, 256};
+  std::string why;
+  const std::optional<std::vector<fs::path>> images =
+      DecodedIconImages(group, scratch.path() / "images", sides, &why);
+  ASSERT_TRUE(images) << why;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const std::optional<RgbImage> decoded = ReadPng((*images)[i]);
+    ASSERT_TRUE(decoded) << (*images)[i];
+    const std::optional<RgbImage> expected = IconToolPicture(sides[i], &why);
     ASSERT_TRUE(expected) << why;
     EXPECT_TRUE(decoded->width == expected->width && decoded->height == expected->height &&
                 decoded->pixels == expected->pixels)
-        << size << " differs from the icon tool's picture";
+        << (*images)[i] << " differs from the icon tool's picture";
   }
 }
 

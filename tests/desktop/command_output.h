@@ -1,5 +1,5 @@
-// Running a tool that reads the built program (objdump, wrestool, unzip) and taking what it
-// prints.
+// Running a tool to its end and taking what it prints: one that reads the built program
+// (objdump, wrestool, unzip) or an icon file (icotool).
 #pragma once
 
 #include <optional>
