@@ -29,8 +29,8 @@ class Clock {
   }
 };
 
-// The real clock of the system the build is for, one per build: posix_clock.cpp on Linux
-// (a browser build would bring one of its own beside it).
+// The real clock of the system the build is for, one per build, which the build picks:
+// posix_clock.cpp on Linux, browser_clock.cpp in the browser.
 Clock& RealClock();
 
 // The clock the platform uses from now on; nullptr restores the real clock.

@@ -11,11 +11,10 @@
 //   size each way on the screen, and every picture pixel is an exact k x k block of its
 //   value there. A display whose desktop scales by a fraction (a Wayland compositor at
 //   150 %) may show the picture at that scale instead, each device pixel taking the value of
-//   the picture pixel under its centre. Each backend's header says where its scale comes
-//   from (the X11 one's from the desktop's Xft.dpi, read once at start; the Wayland one's
-//   from its outputs or the compositor); the in-memory display's is 1. The screen
-//   around the window (the work area, the frame's extents, where the frame goes) is
-//   measured in pixels of the screen.
+//   the picture pixel under its centre. Where each display's scale comes from, and the
+//   arithmetic they share: docs/architecture.md, Scaling. The screen around the window
+//   (the work area, the frame's extents, where the frame goes) is measured in pixels of
+//   the screen.
 // - A window stays hidden until Show, and is visible from its first present after Show on,
 //   showing what was presented. A display may put it on the screen at Show with a plain
 //   background, or only once it has a picture; it holds back neither for anything the

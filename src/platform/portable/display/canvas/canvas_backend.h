@@ -10,16 +10,8 @@
 // goes.
 //
 // What it honours of the display contract, and what it cannot:
-//   [x] scale: the page's device pixel ratio r, as Scale{round(120 r), 120}, which may be
-//       fractional as well as whole (1.25 and 1.5 are common; a whole r keeps the exact
-//       k x k blocks of the contract). The canvas is 640 x 480 CSS pixels with a backing
-//       store of round(640 r) x round(480 r), each device pixel showing the program's pixel
-//       under its centre. Where the viewport holds less than 640 x 480 CSS pixels (a small
-//       window, a phone), the backing store is instead the largest whole picture that fits
-//       in the viewport's device pixels (raster::FittingScale), shown in as many CSS pixels
-//       as it has device pixels, the same way: nothing blended, every device pixel one of
-//       the picture's. A change of r (zoom, another monitor) or of the viewport is taken
-//       at the next poll, or at once during a rest, and the picture put again whole.
+//   [x] scale: the page's device pixel ratio, whole or fractional, or where the viewport is
+//       smaller than the picture the largest that fits it (docs/architecture.md, Scaling).
 //   [x] visible from Show (the canvas is hidden until then), showing what was presented.
 //   [ ] placement: the page centres the canvas in the viewport itself; requests are ignored.
 //   [ ] the frame: none, the page has no frame around the canvas (Frame() reads all zero).
