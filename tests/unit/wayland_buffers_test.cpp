@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/portable/display/wayland/buffer_ledger.h"
-#include "platform/portable/display/wayland/scale_choice.h"
+#include "platform/portable/display/wayland/screen_scale.h"
 
 namespace {
 
@@ -118,24 +118,80 @@ TEST(WaylandBuffers, TheScaleIsTheCompositorsFractionalOneOrTheOutputsWholeOne) 
     const char* name;
     std::optional<int> preferred120;
     bool viewport;
+    std::optional<int> preferredWhole;  // wl_surface.preferred_buffer_scale
     std::vector<int> entered;
     std::vector<int> outputs;
     Scale scale;
   };
   const Case cases[] = {
-      {"no output told yet", std::nullopt, false, {}, {}, Scale::Whole(1)},
-      {"on an output of scale 2", std::nullopt, false, {2}, {1, 2}, Scale::Whole(2)},
-      {"on two outputs: the larger", std::nullopt, false, {1, 3}, {1, 3}, Scale::Whole(3)},
-      {"on none yet: the largest output", std::nullopt, false, {}, {1, 3}, Scale::Whole(3)},
-      {"the outputs it is on, not the others", std::nullopt, false, {1}, {1, 3}, Scale::Whole(1)},
-      {"fractional 1.5 with a viewport", 180, true, {2}, {2}, Scale{3, 2}},
-      {"fractional 1.25 with a viewport", 150, true, {2}, {2}, Scale{5, 4}},
-      {"fractional 1 with a viewport", 120, true, {2}, {2}, Scale{1, 1}},
-      {"fractional without a viewport: whole", 180, false, {2}, {2}, Scale::Whole(2)},
-      {"a viewport, no fractional scale told yet", std::nullopt, true, {2}, {2}, Scale::Whole(2)},
+      {"no output told yet", std::nullopt, false, std::nullopt, {}, {}, Scale::Whole(1)},
+      {"on an output of scale 2", std::nullopt, false, std::nullopt, {2}, {1, 2}, Scale::Whole(2)},
+      {"on two outputs: the larger",
+       std::nullopt,
+       false,
+       std::nullopt,
+       {1, 3},
+       {1, 3},
+       Scale::Whole(3)},
+      {"on none yet: the largest output",
+       std::nullopt,
+       false,
+       std::nullopt,
+       {},
+       {1, 3},
+       Scale::Whole(3)},
+      {"the outputs it is on, not the others",
+       std::nullopt,
+       false,
+       std::nullopt,
+       {1},
+       {1, 3},
+       Scale::Whole(1)},
+      {"fractional 1.5 with a viewport", 180, true, std::nullopt, {2}, {2}, Scale{3, 2}},
+      {"fractional 1.25 with a viewport", 150, true, std::nullopt, {2}, {2}, Scale{5, 4}},
+      {"fractional 1 with a viewport", 120, true, std::nullopt, {2}, {2}, Scale{1, 1}},
+      {"fractional without a viewport: whole", 180, false, std::nullopt, {2}, {2}, Scale::Whole(2)},
+      {"a viewport, no fractional scale told yet",
+       std::nullopt,
+       true,
+       std::nullopt,
+       {2},
+       {2},
+       Scale::Whole(2)},
+      {"the whole scale the compositor prefers",
+       std::nullopt,
+       false,
+       3,
+       {2},
+       {1, 2},
+       Scale::Whole(3)},
+      {"the preferred whole scale before any output",
+       std::nullopt,
+       false,
+       2,
+       {},
+       {},
+       Scale::Whole(2)},
+      {"the preferred whole scale below the outputs'",
+       std::nullopt,
+       false,
+       1,
+       {2},
+       {2},
+       Scale::Whole(1)},
+      {"fractional with a viewport over the whole hint", 180, true, 2, {2}, {2}, Scale{3, 2}},
+      {"fractional without a viewport: the whole hint", 180, false, 3, {2}, {2}, Scale::Whole(3)},
+      {"a preferred whole scale of 0: the outputs'",
+       std::nullopt,
+       false,
+       0,
+       {2},
+       {2},
+       Scale::Whole(2)},
   };
   for (const Case& c : cases) {
-    const Scale chosen = ChooseScale(c.preferred120, c.viewport, c.entered, c.outputs);
+    const Scale chosen =
+        ChooseScale(c.preferred120, c.viewport, c.preferredWhole, c.entered, c.outputs);
     EXPECT_EQ(chosen.numerator, c.scale.numerator) << c.name;
     EXPECT_EQ(chosen.denominator, c.scale.denominator) << c.name;
   }

@@ -1,5 +1,6 @@
 #include "platform/portable/display/wayland/shm_buffer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,17 +11,24 @@ constexpr int BytesPerPixel = 4;
 
 }  // namespace
 
+int CreateSealedMemory(std::size_t size) {
+  const int descriptor = memfd_create("quorvantel-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (descriptor < 0) return -1;
+  if (ftruncate(descriptor, static_cast<off_t>(size)) != 0 ||
+      fcntl(descriptor, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
 std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height,
                                              std::function<void(ShmBuffer&)> released) {
   if (width <= 0 || height <= 0) return nullptr;
   const int stride = width * BytesPerPixel;
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-  const int descriptor = memfd_create("quorvantel-buffer", MFD_CLOEXEC);
+  const int descriptor = CreateSealedMemory(size);
   if (descriptor < 0) return nullptr;
-  if (ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
-    close(descriptor);
-    return nullptr;
-  }
   void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
   if (memory == MAP_FAILED) {
     close(descriptor);

@@ -1,16 +1,22 @@
-// One buffer of device pixels shared with the compositor: anonymous memory (a memfd, so
+// One buffer of device pixels shared with the compositor: anonymous memory (a sealed memfd, so
 // that nothing is left in the file system however the program ends) that both map, handed
 // over as a wl_buffer of 32-bit XRGB pixels, the format every compositor reads.
 #pragma once
 
 #include <wayland-client.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 #include "platform/raster/format_conversion.h"
 
 namespace platform::display::wayland {
+
+// A descriptor of `size` bytes of anonymous memory, sealed at that size (F_SEAL_SHRINK,
+// F_SEAL_GROW, F_SEAL_SEAL) so that the compositor that maps it can trust it never
+// shrinks under its reading, nor gains another seal; -1 if the memory cannot be had.
+int CreateSealedMemory(std::size_t size);
 
 class ShmBuffer {
  public:

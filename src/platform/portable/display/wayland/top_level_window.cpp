@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/portable/display/wayland/scale_choice.h"
+#include "platform/portable/display/wayland/screen_scale.h"
 
 namespace platform::display::wayland {
 namespace {
@@ -22,12 +22,6 @@ constexpr const char* AppId = "org.quorvantel.Quorvantel";
 // The compositor answers a new window with its first configure at once; the bound only
 // keeps a stuck compositor from hanging the start.
 constexpr std::int64_t ConfigureTimeoutNs = 2'000'000'000;
-// A compositor lets go of a buffer by the next frame it shows; one that holds all of them
-// this long has the present wait for the next one instead.
-constexpr std::int64_t ReleaseTimeoutNs = 1'000'000'000;
-
-constexpr std::int64_t BytesPerPixel = 4;
-
 }  // namespace
 
 std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(std::shared_ptr<Connection> connection,
@@ -37,7 +31,16 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::Create(std::shared_ptr<Connectio
       new TopLevelWindow(std::move(connection), clientWidth, clientHeight));
   Connection& display = *window->connection_;
   window->surface_ = wl_compositor_create_surface(display.compositor());
+#if defined(WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION)
+  static const wl_surface_listener surfaceListener = {
+      .enter = OnEnter,
+      .leave = OnLeave,
+      .preferred_buffer_scale = OnPreferredBufferScale,
+      .preferred_buffer_transform = [](void*, wl_surface*, std::uint32_t) {},
+  };
+#else
   static const wl_surface_listener surfaceListener = {.enter = OnEnter, .leave = OnLeave};
+#endif
   wl_surface_add_listener(window->surface_, &surfaceListener, window.get());
   display.AddWindow(window->surface_, window.get());
   // The size the window asks for depends on the scale it can be shown at.
@@ -163,7 +166,7 @@ void TopLevelWindow::Show() {
   Activate();
   connection_->Flush();
   // The first present needs the configure answered; the compositor sends it at once.
-  connection_->DispatchUntilDone([this] { return configured_; }, ConfigureTimeoutNs);
+  connection_->loop().DispatchUntilDone([this] { return configured_; }, ConfigureTimeoutNs);
 }
 
 void TopLevelWindow::Activate() {
@@ -181,31 +184,11 @@ std::unique_ptr<NativeImage> TopLevelWindow::CreateImage(int width, int height) 
   return WindowImage::Create(width, height, this, lifetime_);
 }
 
-std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
-                                     const raster::PixelArea& area) {
-  // The images presented in a window of this backend are those its CreateImage made. The
-  // buffers show the client area, so an image is shown when it covers it from the corner,
-  // as the drawing surface does.
-  auto* ours = dynamic_cast<WindowImage*>(&image);
-  if (!ours || x != 0 || y != 0 || ours->Pixels().width != clientWidth_ ||
-      ours->Pixels().height != clientHeight_) {
-    return 0;
-  }
-  if (ours != lastImage_ || lastImageLifetime_.expired()) {
-    // Another image: the one before, if it still lives, takes its picture back.
-    LeaveBuffers();
-    lastImage_ = ours;
-    lastImageLifetime_ = image.Lifetime();
-  }
-  const raster::PixelArea changed = area.ClippedTo(clientWidth_, clientHeight_);
-  pending_.AddApart(changed.rects());
-  return CommitPending();
-}
-
 raster::Scale TopLevelWindow::ChosenScale() const {
   std::vector<int> entered;
-  for (wl_output* output : entered_) entered.push_back(connection_->OutputScale(output));
-  return ChooseScale(preferred120_, viewport_ != nullptr, entered, connection_->OutputScales());
+  for (wl_output* output : entered_) entered.push_back(connection_->outputs().Scale(output));
+  return ChooseScale(preferred120_, viewport_ != nullptr, preferredWhole_, entered,
+                     connection_->outputs().Scales());
 }
 
 bool TopLevelWindow::ChooseScales() {
@@ -229,11 +212,12 @@ bool TopLevelWindow::ChooseScales() {
 }
 
 raster::PixelRect TopLevelWindow::RoomAtScale(int scale) const {
-  const std::vector<wl_output*> considered = entered_.empty() ? connection_->Outputs() : entered_;
+  const std::vector<wl_output*> considered =
+      entered_.empty() ? connection_->outputs().All() : entered_;
   std::optional<raster::PixelRect> smallest;
   for (wl_output* output : considered) {
-    if (connection_->OutputScale(output) != scale) continue;
-    const raster::PixelRect area = connection_->OutputArea(output);
+    if (connection_->outputs().Scale(output) != scale) continue;
+    const raster::PixelRect area = connection_->outputs().Area(output);
     if (raster::IsEmpty(area)) continue;
     if (!smallest ||
         std::int64_t{area.right} * area.bottom < std::int64_t{smallest->right} * smallest->bottom) {
@@ -258,176 +242,6 @@ void TopLevelWindow::ApplyWindowSize() {
       libdecor_state_free(state);
     }
   }
-}
-
-std::int64_t TopLevelWindow::CommitPending() {
-  if (!configured_ || lastImageLifetime_.expired()) return 0;
-  // One frame queued at the compositor at most: the rest waits until it has been shown,
-  // and then goes as one.
-  if (frameCallback_) return 0;
-  // The first present shows the window even if it changes nothing.
-  if (pending_.empty() && attached_) return 0;
-  if (scaleDirty_) {
-    scaleDirty_ = false;
-    if (ChooseScales()) ApplyWindowSize();
-  }
-  if (buffersScale_ != scale_) {
-    // Buffers of another size: each must be given the whole picture, from the image's
-    // own memory.
-    LeaveBuffers();
-    RetireBuffers();
-    buffersScale_ = scale_;
-    pending_ = raster::PixelArea::Whole(clientWidth_, clientHeight_);
-  }
-
-  // What changed since the buffer the compositor shows now: this present's rectangles.
-  const raster::PixelArea damage =
-      raster::DeviceAreaOf(pending_, scale_, clientWidth_, clientHeight_);
-  std::int64_t bytes = 0;
-  // Where the picture lives in a buffer, it was drawn there in place; it moves to a free
-  // one only if it is still the one shown (a present with nothing drawn since the last).
-  if (imageBuffer_ && ledger_.Held(*imageBuffer_) && !MoveImageToFreeBuffer()) return 0;
-  int chosen = 0;
-  if (imageBuffer_) {
-    chosen = *imageBuffer_;
-    ledger_.Fill(chosen, pending_);  // it lacks nothing but what was drawn into it
-    bytes = movedBytes_ + damage.Pixels() * BytesPerPixel;
-  } else {
-    const std::optional<int> free = FreeBuffer();
-    if (!free) return 0;
-    chosen = *free;
-    const raster::PixelArea written = ledger_.Fill(chosen, pending_);
-    raster::ScaledCopyArea(lastImage_->Pixels(), written, conversion_,
-                           buffers_[static_cast<std::size_t>(chosen)]->Pixels(), scale_);
-    bytes =
-        raster::DeviceAreaOf(written, scale_, clientWidth_, clientHeight_).Pixels() * BytesPerPixel;
-  }
-  movedBytes_ = 0;
-  ShmBuffer& buffer = *buffers_[static_cast<std::size_t>(chosen)];
-
-  wl_surface_attach(surface_, buffer.buffer(), 0, 0);
-  if (viewport_) {
-    // The buffer's pixels, however many, cover the window's logical size.
-    wp_viewport_set_destination(viewport_, windowWidth_, windowHeight_);
-  } else {
-    wl_surface_set_buffer_scale(surface_, bufferScale_);
-  }
-  if (connection_->compositorVersion() >= 4) {
-    for (const raster::PixelRect& rect : damage.rects()) {
-      wl_surface_damage_buffer(surface_, rect.left, rect.top, rect.right - rect.left,
-                               rect.bottom - rect.top);
-    }
-  } else {
-    // In the surface's logical pixels: the picture's own where the window has its size,
-    // else the device pixels over the buffers' scale, rounded out.
-    const bool pictureSized = windowWidth_ == clientWidth_ && windowHeight_ == clientHeight_;
-    const int over = bufferScale_;
-    for (const raster::PixelRect& rect : (pictureSized ? pending_ : damage).rects()) {
-      const int left = pictureSized ? rect.left : rect.left / over;
-      const int top = pictureSized ? rect.top : rect.top / over;
-      const int right = pictureSized ? rect.right : (rect.right + over - 1) / over;
-      const int bottom = pictureSized ? rect.bottom : (rect.bottom + over - 1) / over;
-      wl_surface_damage(surface_, left, top, right - left, bottom - top);
-    }
-  }
-  static const wl_callback_listener frameListener = {.done = OnFrameDone};
-  frameCallback_ = wl_surface_frame(surface_);
-  wl_callback_add_listener(frameCallback_, &frameListener, this);
-  wl_surface_commit(surface_);
-  attached_ = true;
-  pending_.Clear();
-  connection_->Flush();
-  // A buffer of the image's own size holds the whole picture now; from here on the
-  // picture lives there alone, and the image's own memory goes.
-  if (!imageBuffer_ && buffer.width() == clientWidth_ && buffer.height() == clientHeight_) {
-    const raster::PixelBuffer pixels = buffer.Pixels();
-    lastImage_->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
-                          pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
-    imageBuffer_ = chosen;
-  }
-  return bytes;
-}
-
-std::optional<int> TopLevelWindow::FreeBuffer() {
-  std::optional<int> chosen = ledger_.ChooseFree();
-  if (!chosen && ledger_.count() < BufferLedger::MostBuffers) {
-    std::unique_ptr<ShmBuffer> buffer =
-        ShmBuffer::Create(connection_->shm(), raster::DeviceLength(clientWidth_, scale_),
-                          raster::DeviceLength(clientHeight_, scale_),
-                          [this](ShmBuffer& released) { BufferReleased(released); });
-    if (!buffer) return std::nullopt;
-    buffers_.push_back(std::move(buffer));
-    chosen = ledger_.Add();
-  }
-  if (!chosen) {
-    // The compositor holds every buffer: wait for it to let go of one.
-    connection_->DispatchUntilDone([this] { return ledger_.ChooseFree().has_value(); },
-                                   ReleaseTimeoutNs);
-    chosen = ledger_.ChooseFree();
-    if (!chosen || buffersScale_ != scale_) return std::nullopt;
-  }
-  return chosen;
-}
-
-bool TopLevelWindow::MoveImageToFreeBuffer() {
-  const std::optional<int> free = FreeBuffer();
-  if (!free || !imageBuffer_) {
-    LeaveBuffers();
-    return false;
-  }
-  // The buffer shown holds the whole picture; the free one is given what it lacks of it.
-  // Reading a held buffer is allowed, writing it never.
-  const raster::PixelBuffer shown = buffers_[static_cast<std::size_t>(*imageBuffer_)]->Pixels();
-  const raster::Image from{static_cast<std::uint32_t*>(shown.data), clientWidth_, clientHeight_,
-                           shown.bytesPerRow / static_cast<int>(BytesPerPixel), shown.format};
-  ShmBuffer& target = *buffers_[static_cast<std::size_t>(*free)];
-  const raster::PixelArea& lacks = ledger_.Lacks(*free);
-  raster::ScaledCopyArea(from, lacks, conversion_, target.Pixels(), raster::Scale{});
-  movedBytes_ += lacks.Pixels() * BytesPerPixel;
-  ledger_.CaughtUp(*free);
-  const raster::PixelBuffer pixels = target.Pixels();
-  lastImage_->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
-                        pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
-  imageBuffer_ = *free;
-  return true;
-}
-
-void TopLevelWindow::LeaveBuffers() {
-  if (!imageBuffer_) return;
-  imageBuffer_.reset();
-  if (lastImageLifetime_.expired()) return;
-  if (!lastImage_->TakeOwnMemory()) {
-    connection_->EndForLostConnection("no memory for the window's picture");
-  }
-}
-
-void TopLevelWindow::MakeWritable(WindowImage& image) {
-  if (&image != lastImage_ || lastImageLifetime_.expired() || !imageBuffer_) return;
-  if (ledger_.Held(*imageBuffer_)) MoveImageToFreeBuffer();
-}
-
-void TopLevelWindow::RetireBuffers() {
-  for (int i = 0; i < ledger_.count(); ++i) {
-    std::unique_ptr<ShmBuffer>& buffer = buffers_[static_cast<std::size_t>(i)];
-    if (ledger_.Held(i)) retired_.push_back(std::move(buffer));
-  }
-  buffers_.clear();
-  ledger_.Clear();
-}
-
-void TopLevelWindow::BufferReleased(ShmBuffer& released) {
-  for (std::size_t i = 0; i < buffers_.size(); ++i) {
-    if (buffers_[i].get() == &released) {
-      ledger_.Release(static_cast<int>(i));
-      return;
-    }
-  }
-  // A retired buffer goes once the compositor has let go of it, though not from within its
-  // own release: it is put aside until the window next settles.
-  for (std::unique_ptr<ShmBuffer>& buffer : retired_) {
-    if (buffer.get() == &released) released_.push_back(std::move(buffer));
-  }
-  std::erase(retired_, nullptr);
 }
 
 void TopLevelWindow::Settle() {
@@ -468,6 +282,14 @@ void TopLevelWindow::OnLeave(void* data, wl_surface*, wl_output* output) {
   std::erase(self->entered_, output);
   self->scaleDirty_ = true;
 }
+
+#if defined(WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION)
+void TopLevelWindow::OnPreferredBufferScale(void* data, wl_surface*, std::int32_t factor) {
+  auto* self = static_cast<TopLevelWindow*>(data);
+  self->preferredWhole_ = factor;
+  self->scaleDirty_ = true;
+}
+#endif
 
 void TopLevelWindow::OnFrameDone(void* data, wl_callback* callback, std::uint32_t) {
   auto* self = static_cast<TopLevelWindow*>(data);
@@ -514,7 +336,7 @@ void TopLevelWindow::OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t
 
 void TopLevelWindow::OnToplevelClose(void* data, xdg_toplevel*) {
   auto* self = static_cast<TopLevelWindow*>(data);
-  self->connection_->Queue(self, NativeEvent{NativeEventKind::CloseRequested});
+  self->connection_->loop().Queue(self, NativeEvent{NativeEventKind::CloseRequested});
 }
 
 void TopLevelWindow::OnDecoratedConfigure(libdecor_frame* frame,
@@ -535,7 +357,7 @@ void TopLevelWindow::OnDecoratedConfigure(libdecor_frame* frame,
 
 void TopLevelWindow::OnDecoratedClose(libdecor_frame*, void* data) {
   auto* self = static_cast<TopLevelWindow*>(data);
-  self->connection_->Queue(self, NativeEvent{NativeEventKind::CloseRequested});
+  self->connection_->loop().Queue(self, NativeEvent{NativeEventKind::CloseRequested});
 }
 
 void TopLevelWindow::OnDecoratedCommit(libdecor_frame*, void* data) {

@@ -1,9 +1,10 @@
 // The program's top-level window on Wayland: a wl_surface made an xdg_toplevel, with the
 // frame drawn by the compositor where it offers to (xdg-decoration) and by the frame
-// library elsewhere. Its picture goes to the compositor in shared-memory buffers of device
-// pixels, at the scale of the outputs it is on, or at the compositor's fractional scale
-// through a viewport. It answers the compositor's configures itself, always with its one
-// size, and queues for the platform's poll what the platform is to hear (close, keys).
+// library elsewhere. It answers the compositor's configures itself, always with its one
+// size, takes its scale from what the compositor tells of it, and queues for the
+// platform's poll what the platform is to hear (close). Its present (its shared-memory
+// buffers of device pixels and their commits) is defined with the image, in
+// window_image.cpp.
 #pragma once
 
 #include <wayland-client.h>
@@ -50,6 +51,7 @@ class TopLevelWindow final : public NativeWindow {
   void PlaceFrame(const FramePlacement&) override {}
   void Show() override;
   std::unique_ptr<NativeImage> CreateImage(int width, int height) override;
+  // In window_image.cpp, as the rest of the present path.
   std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override;
 
   wl_surface* surface() const { return surface_; }
@@ -70,6 +72,8 @@ class TopLevelWindow final : public NativeWindow {
   bool MakeShellSurface(const std::string& caption);
   bool MakeDecoratedSurface(const std::string& caption);
   void Activate();
+
+  // The present path, in window_image.cpp.
   // Sends what is waiting to be presented, unless a frame is still queued at the
   // compositor (then it goes when that one is shown) or the window is not configured yet.
   // Returns the bytes of pixels written.
@@ -82,6 +86,11 @@ class TopLevelWindow final : public NativeWindow {
   bool MoveImageToFreeBuffer();
   // The picture goes back into the image's own memory, if it lives in a buffer.
   void LeaveBuffers();
+  // Puts every buffer out of use (for buffers of another size): the free ones go at once,
+  // the held ones once the compositor has let go of them.
+  void RetireBuffers();
+  void BufferReleased(ShmBuffer& buffer);
+
   raster::Scale ChosenScale() const;
   // Takes the scale the compositor's outputs ask for, or, where the output has no room
   // for the window at it, the largest whole one below that fits (FitWholeScale): the
@@ -94,16 +103,15 @@ class TopLevelWindow final : public NativeWindow {
   // Tells the compositor the window's new logical size, as its least and greatest size
   // (and, in libdecor's frame, its content size).
   void ApplyWindowSize();
-  // Puts every buffer out of use (for buffers of another size): the free ones go at once,
-  // the held ones once the compositor has let go of them.
-  void RetireBuffers();
-  void BufferReleased(ShmBuffer& buffer);
   // A configure answered: the window is ready for its first buffer, and one that has a
   // buffer commits so that the answer takes effect.
   void Configured();
 
   static void OnEnter(void* data, wl_surface* surface, wl_output* output);
   static void OnLeave(void* data, wl_surface* surface, wl_output* output);
+#if defined(WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION)
+  static void OnPreferredBufferScale(void* data, wl_surface* surface, std::int32_t factor);
+#endif
   static void OnFrameDone(void* data, wl_callback* callback, std::uint32_t time);
   static void OnPreferredScale(void* data, wp_fractional_scale_v1* scale, std::uint32_t scale120);
   static void OnSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -137,6 +145,8 @@ class TopLevelWindow final : public NativeWindow {
   // What the compositor said of the scale.
   std::vector<wl_output*> entered_;
   std::optional<int> preferred120_;
+  // The whole scale the compositor prefers for the surface's buffers (wl_surface 6).
+  std::optional<int> preferredWhole_;
   bool scaleDirty_ = true;
   // Device pixels per picture pixel.
   raster::Scale scale_;
@@ -146,6 +156,7 @@ class TopLevelWindow final : public NativeWindow {
   int bufferScale_ = 1;
   int windowWidth_;
   int windowHeight_;
+  // The present path's state (window_image.cpp).
   // The scale the buffers were made for, and the buffers, in the ledger's order.
   std::optional<raster::Scale> buffersScale_;
   BufferLedger ledger_;

@@ -18,17 +18,17 @@ class WaylandBackend final : public DisplayBackend {
 
   // There are no screen coordinates to place a window by; the first output's size stands
   // for the work area.
-  raster::PixelRect PrimaryWorkArea() override { return connection_->FirstOutputArea(); }
+  raster::PixelRect PrimaryWorkArea() override { return connection_->outputs().FirstArea(); }
 
   void PollEvents(EventSink& sink) override {
-    connection_->DispatchArrived();
-    connection_->HandOut(sink);
+    connection_->loop().DispatchArrived();
+    connection_->loop().HandOut(sink);
   }
 
   // Pings, configures and the frame library's events are answered while the thread sleeps,
   // as they arrive; what the platform is to hear waits for the next poll.
   void SleepUntil(Clock& clock, std::int64_t deadlineNs) override {
-    connection_->DispatchUntil(clock, deadlineNs);
+    connection_->loop().DispatchUntil(clock, deadlineNs);
   }
 
  private:

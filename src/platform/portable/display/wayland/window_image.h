@@ -1,10 +1,12 @@
-// The image the platform draws a window's picture into, of the window's logical size, in
-// the buffers' format. It lives in one of two places. In the program's own memory, which
-// the compositor never reads: each present then copies what changed into a buffer of
-// device pixels that the compositor does read. Or, where the buffers have the image's
-// own size (at scale 1), in the very buffer that the next present shows: the picture is
-// then kept nowhere else, and before each drawing the window moves it to a buffer that
-// the compositor does not hold (see TopLevelWindow::MakeWritable).
+// The image the platform draws a window's picture into, and its present to the compositor
+// (TopLevelWindow's present path, its shared-memory buffers and their commits, is defined
+// in window_image.cpp). The image has the window's logical size, in the buffers' format,
+// and lives in one of two places. In the program's own memory, which the compositor never
+// reads: each present then copies what changed into a buffer of device pixels that the
+// compositor does read. Or, where the buffers have the image's own size (at scale 1), in
+// the very buffer that the next present shows: the picture is then kept nowhere else, and
+// before each drawing the window moves it to a buffer that the compositor does not hold
+// (see TopLevelWindow::MakeWritable).
 #pragma once
 
 #include <cstdint>

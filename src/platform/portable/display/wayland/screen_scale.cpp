@@ -1,4 +1,4 @@
-#include "platform/portable/display/wayland/scale_choice.h"
+#include "platform/portable/display/wayland/screen_scale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,11 +19,13 @@ int LargestScale(std::span<const int> scales) {
 }  // namespace
 
 raster::Scale ChooseScale(std::optional<int> preferred120, bool viewport,
-                          std::span<const int> entered, std::span<const int> outputs) {
+                          std::optional<int> preferredWhole, std::span<const int> entered,
+                          std::span<const int> outputs) {
   if (viewport && preferred120 && *preferred120 > 0) {
     const int divisor = std::gcd(*preferred120, FractionalDenominator);
     return raster::Scale{*preferred120 / divisor, FractionalDenominator / divisor};
   }
+  if (preferredWhole && *preferredWhole > 0) return raster::Scale::Whole(*preferredWhole);
   return raster::Scale::Whole(LargestScale(entered.empty() ? outputs : entered));
 }
 

@@ -1,6 +1,7 @@
-// Which device scale a window's picture is shown at on Wayland, from what the compositor
-// has said: a fractional scale where it offers one (and a viewport can show a buffer of
-// any size at the window's logical size), else the whole scale of the outputs.
+// The scale on Wayland: which device scale a window's picture is shown at, from what the
+// compositor has said: a fractional scale where it offers one (and a viewport can show a
+// buffer of any size at the window's logical size), else the whole scale the compositor
+// prefers for the surface, or that of the outputs.
 #pragma once
 
 #include <optional>
@@ -13,11 +14,14 @@ namespace platform::display::wayland {
 
 // The scale of a window's buffers. `preferred120` is the compositor's preferred scale in
 // 120ths (wp_fractional_scale_v1), used when `viewport` says the window can show a buffer
-// of another size than its own; otherwise the largest scale of the outputs the window is
-// on, `entered`, and before it is on any, the largest of all outputs, `outputs`, where it
-// will most likely appear. At least 1 in every case.
+// of another size than its own; otherwise the whole scale the compositor prefers for the
+// surface's buffers, `preferredWhole` (wl_surface.preferred_buffer_scale), where it said
+// one; otherwise the largest scale of the outputs the window is on, `entered`, and before
+// it is on any, the largest of all outputs, `outputs`, where it will most likely appear.
+// At least 1 in every case.
 raster::Scale ChooseScale(std::optional<int> preferred120, bool viewport,
-                          std::span<const int> entered, std::span<const int> outputs);
+                          std::optional<int> preferredWhole, std::span<const int> entered,
+                          std::span<const int> outputs);
 
 // A window's picture at a whole buffer scale: `picture` device pixels per picture pixel,
 // in buffers of `buffer` device pixels per logical pixel of the surface.
