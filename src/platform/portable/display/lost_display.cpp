@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/report/failure_line.h"
@@ -11,6 +12,11 @@ namespace platform::display {
 void EndForLostDisplay(std::string_view display) {
   WriteFailureLine("lost the connection to " + std::string(display));
   _exit(1);
+}
+
+void EndForBackendMistake(std::string_view what) {
+  WriteFailureLine("internal error: " + std::string(what));
+  std::abort();
 }
 
 }  // namespace platform::display

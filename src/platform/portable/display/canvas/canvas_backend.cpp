@@ -8,6 +8,7 @@
 #include "platform/portable/clock/browser_clock.h"
 #include "platform/portable/clock/clock.h"
 #include "platform/portable/display/key_translation.h"
+#include "platform/portable/display/last_presented.h"
 #include "platform/raster/format_conversion.h"
 #include "platform/raster/scale.h"
 
@@ -140,10 +141,7 @@ class CanvasWindow final : public NativeWindow {
     return std::make_unique<CanvasImage>(width, height);
   }
   std::int64_t Present(NativeImage& image, int x, int y, const raster::PixelArea& area) override {
-    lastImage_ = &image;
-    lastImageLifetime_ = image.Lifetime();
-    lastX_ = x;
-    lastY_ = y;
+    last_.Remember(image, x, y);
     return Put(image, x, y, area);
   }
 
@@ -153,9 +151,9 @@ class CanvasWindow final : public NativeWindow {
   void FollowPage() {
     if (ChooseSize(clientWidth_, clientHeight_) == size_) return;
     Resize();
-    if (lastImageLifetime_.expired()) return;
-    const raster::Image& pixels = lastImage_->Pixels();
-    Put(*lastImage_, lastX_, lastY_, raster::PixelArea::Whole(pixels.width, pixels.height));
+    last_.PutWhole([this](NativeImage& image, int x, int y, const raster::PixelArea& area) {
+      Put(image, x, y, area);
+    });
   }
 
  private:
@@ -216,10 +214,7 @@ class CanvasWindow final : public NativeWindow {
   // the device's buffer as they are, through tables made once rather than at each present.
   const raster::FormatConversion conversion_{CanvasFormat, CanvasFormat};
   std::vector<std::uint32_t> deviceBuffer_;
-  NativeImage* lastImage_ = nullptr;
-  std::weak_ptr<void> lastImageLifetime_;
-  int lastX_ = 0;
-  int lastY_ = 0;
+  LastPresented<> last_;
   CanvasWindow*& registered_;
 };
 

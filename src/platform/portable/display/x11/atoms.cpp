@@ -28,6 +28,7 @@ constexpr NamedAtom Table[] = {
     {AtomName::NetCurrentDesktop, "_NET_CURRENT_DESKTOP"},
     {AtomName::NetActiveWindow, "_NET_ACTIVE_WINDOW"},
     {AtomName::NetWmUserTime, "_NET_WM_USER_TIME"},
+    {AtomName::NetWmIcon, "_NET_WM_ICON"},
     {AtomName::NetWmState, "_NET_WM_STATE"},
     {AtomName::NetWmStateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
     {AtomName::NetWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT"},

@@ -26,6 +26,7 @@ enum class AtomName {
   NetCurrentDesktop,
   NetActiveWindow,
   NetWmUserTime,
+  NetWmIcon,
   // _NET_WM_STATE and the states of it that take a window off its own size and frame.
   NetWmState,
   NetWmStateFullscreen,

@@ -39,6 +39,10 @@ void InstallErrorHandlers() {
 }
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display) {
+  // One trap's errors would be the other's, and the inner trap's end would leave the outer
+  // one catching nothing: a nested trap is the backend's own mistake, so it ends the
+  // program at once (in every build) instead of letting a refused request pass unseen.
+  if (activeTrap.display) EndForBackendMistake("an X error trap was set while another was active");
   // Errors of earlier requests still on their way belong to nobody's trap.
   XSync(display_, False);
   activeTrap = ActiveTrap{display_, NextRequest(display_), false};

@@ -14,7 +14,8 @@ namespace platform::display::x11 {
 void InstallErrorHandlers();
 
 // Catches the protocol errors of the requests made while it lives, instead of reporting
-// them. Traps do not nest.
+// them. Traps do not nest: one made while another lives ends the program with a line on
+// stderr.
 class ErrorTrap {
  public:
   explicit ErrorTrap(Display* display);

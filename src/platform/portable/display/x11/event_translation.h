@@ -1,4 +1,5 @@
-// Which X events of a top-level window the platform layer hears about, and as what.
+// Which X events of a top-level window the platform layer hears about, and as what: the
+// close box, exposures and focus here, the keys through keyboard.h.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ std::vector<long> ReadLongs(Display* display, Window window, Atom property, Atom
 // The bytes of a text property of 8-bit items (UTF8_STRING, STRING), up to 4 KB; empty if
 // the window lacks it or it has another type or format.
 std::string ReadText(Display* display, Window window, Atom property, Atom type);
+
+// The bytes of a property of 8-bit items, up to `longestLongs` units of 32 bits; none if the
+// window lacks it or it has another type or format.
+std::optional<std::vector<std::uint8_t>> ReadBytes(Display* display, Window window, Atom property,
+                                                   Atom type, long longestLongs);
 
 void WriteLongs(Display* display, Window window, Atom property, Atom type,
                 const std::vector<long>& items);

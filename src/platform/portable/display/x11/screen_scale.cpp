@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/portable/display/x11/errors.h"
+#include "platform/portable/display/x11/properties.h"
 
 namespace platform::display::x11 {
 namespace {
@@ -107,24 +108,6 @@ class SettingsReader {
 // The kinds of value a setting has.
 enum SettingType : std::uint32_t { IntegerSetting = 0, StringSetting = 1, ColourSetting = 2 };
 
-// The text of a property of 8-bit items, read whole; none without one of that type.
-std::optional<std::vector<std::uint8_t>> ReadBytes(Display* display, Window window, Atom property,
-                                                   Atom type) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long bytesAfter = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, window, property, 0, LongestPropertyLongs, False,
-                                        type, &actualType, &format, &count, &bytesAfter, &data);
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (status == Success && actualType == type && format == 8 && data) {
-    bytes.emplace(data, data + count);
-  }
-  if (data) XFree(data);
-  return bytes;
-}
-
 std::optional<int> ReadSettingsScale(Display* display) {
   const std::string selectionName = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
   const Atom selection = XInternAtom(display, selectionName.c_str(), False);
@@ -134,7 +117,7 @@ std::optional<int> ReadSettingsScale(Display* display) {
   const Window owner = XGetSelectionOwner(display, selection);
   if (owner == None) return std::nullopt;
   const std::optional<std::vector<std::uint8_t>> data =
-      ReadBytes(display, owner, settings, settings);
+      ReadBytes(display, owner, settings, settings, LongestPropertyLongs);
   if (trap.Failed() || !data) return std::nullopt;
   return ScaleFromSettings(*data);
 }
@@ -193,8 +176,8 @@ std::optional<int> ScaleFromSettings(std::span<const std::uint8_t> settings) {
 }
 
 int ReadScreenScale(Display* display) {
-  const std::optional<std::vector<std::uint8_t>> resources =
-      ReadBytes(display, RootWindow(display, 0), XA_RESOURCE_MANAGER, XA_STRING);
+  const std::optional<std::vector<std::uint8_t>> resources = ReadBytes(
+      display, RootWindow(display, 0), XA_RESOURCE_MANAGER, XA_STRING, LongestPropertyLongs);
   if (resources) {
     const std::string_view text(reinterpret_cast<const char*>(resources->data()),
                                 resources->size());

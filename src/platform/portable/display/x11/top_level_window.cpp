@@ -316,44 +316,42 @@ void TopLevelWindow::Rescale(int scale) {
                   static_cast<unsigned>(clientHeight_));
   }
   // The whole last picture goes again at once; the exposures that follow ask for no more.
-  if (!lastImageLifetime_.expired()) {
-    const raster::Image& pixels = lastImage_->Pixels();
-    CopyToWindow(*lastImage_, lastX_, lastY_,
-                 raster::PixelArea::Whole(pixels.width, pixels.height));
-  }
+  last_.PutWhole([this](NativeImage& image, int x, int y, const raster::PixelArea& area) {
+    CopyToWindow(image, x, y, area);
+  });
   XFlush(display);
 }
 
 std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
                                      const raster::PixelArea& area) {
   const std::int64_t bytes = CopyToWindow(image, x, y, area);
-  lastImage_ = &image;
-  lastImageLifetime_ = image.Lifetime();
-  lastX_ = x;
-  lastY_ = y;
+  last_.Remember(image, x, y);
   return bytes;
 }
 
 void TopLevelWindow::Repair(const std::vector<XRectangle>& lost) {
-  if (lastImageLifetime_.expired() || lost.empty()) return;
+  NativeImage* last = last_.image();
+  if (!last || lost.empty()) return;
   // The lost parts of the window, as parts of the place on the screen of the image that
-  // was put at (lastX_, lastY_).
+  // was put at (lastX, lastY).
   raster::PixelArea inWindow;
   for (const XRectangle& rect : lost) {
     inWindow.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
   }
   const int scale = scale_;
-  const raster::Image& pixels = lastImage_->Pixels();
+  const int lastX = last_.x();
+  const int lastY = last_.y();
+  const raster::Image& pixels = last->Pixels();
   const raster::PixelArea onScreen =
-      inWindow.Within({lastX_ * scale, lastY_ * scale, (lastX_ + pixels.width) * scale,
-                       (lastY_ + pixels.height) * scale});
+      inWindow.Within({lastX * scale, lastY * scale, (lastX + pixels.width) * scale,
+                       (lastY + pixels.height) * scale});
   // The same copy as a present's, of the image's pixels shown there alone; at a scale
   // above 1 that is the whole blocks the lost parts cut into.
   raster::PixelArea area;
   for (const raster::PixelRect& rect : onScreen.rects()) {
     area.Add(ShownPixelsIn(rect, scale, pixels.width, pixels.height));
   }
-  if (!area.empty()) CopyToWindow(*lastImage_, lastX_, lastY_, area);
+  if (!area.empty()) CopyToWindow(*last, lastX, lastY, area);
 }
 
 std::int64_t TopLevelWindow::CopyToWindow(NativeImage& image, int x, int y,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
+#include "platform/portable/display/last_presented.h"
 #include "platform/portable/display/x11/connection.h"
 
 namespace platform::display::x11 {
@@ -115,11 +116,8 @@ class TopLevelWindow final : public NativeWindow {
   // The images made for the window, while they live, so that a change of scale reaches
   // them.
   std::vector<std::pair<WindowImage*, std::weak_ptr<void>>> images_;
-  // The last image presented, while it lives, and where it went (in the program's pixels).
-  NativeImage* lastImage_ = nullptr;
-  std::weak_ptr<void> lastImageLifetime_;
-  int lastX_ = 0;
-  int lastY_ = 0;
+  // The last image presented, while it lives, and where it went.
+  LastPresented<> last_;
 };
 
 }  // namespace platform::display::x11

@@ -104,7 +104,7 @@ void DescribeTopLevel(Display* display, const Atoms& atoms, Window window,
   SetClassAndOwner(display, atoms, window);
   SetBehaviour(display, atoms, window);
   SetSizeHints(display, window, clientWidth, clientHeight, std::nullopt);
-  SetWindowIcon(display, window);
+  SetWindowIcon(display, atoms, window);
 }
 
 void SetSizeHints(Display* display, Window window, int clientWidth, int clientHeight,

@@ -4,14 +4,13 @@
 
 #include <vector>
 
+#include "platform/portable/display/x11/properties.h"
+
 namespace platform::display::x11 {
 
-void SetWindowIcon(Display* display, Window window) {
-  // Xlib hands 32-bit property items over as longs, whatever the width of long.
-  const std::vector<long> items(WindowIconCardinals, WindowIconCardinals + WindowIconCardinalCount);
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
-                  static_cast<int>(items.size()));
+void SetWindowIcon(Display* display, const Atoms& atoms, Window window) {
+  WriteLongs(display, window, atoms[AtomName::NetWmIcon], XA_CARDINAL,
+             std::vector<long>(WindowIconCardinals, WindowIconCardinals + WindowIconCardinalCount));
 }
 
 }  // namespace platform::display::x11

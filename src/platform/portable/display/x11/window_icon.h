@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/portable/display/x11/atoms.h"
+
 namespace platform::display::x11 {
 
 // The property's items, made by quorvantel-icon: for each size its width, its height and
@@ -16,6 +18,6 @@ extern const std::uint32_t WindowIconCardinals[];
 extern const std::size_t WindowIconCardinalCount;
 
 // Gives a new, still unmapped top-level window the icon.
-void SetWindowIcon(Display* display, Window window);
+void SetWindowIcon(Display* display, const Atoms& atoms, Window window);
 
 }  // namespace platform::display::x11
