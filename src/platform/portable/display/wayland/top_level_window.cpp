@@ -256,7 +256,7 @@ void TopLevelWindow::Settle() {
       if (attached_) pending_ = raster::PixelArea::Whole(clientWidth_, clientHeight_);
     }
   }
-  if (!pending_.empty() || (configured_ && !attached_ && lastImage_)) CommitPending();
+  if (!pending_.empty() || (configured_ && !attached_ && last_.image())) CommitPending();
 }
 
 void TopLevelWindow::OutputGone(wl_output* output) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/portable/display/display_backend.h"
+#include "platform/portable/display/last_presented.h"
 #include "platform/portable/display/wayland/buffer_ledger.h"
 #include "platform/portable/display/wayland/connection.h"
 #include "platform/portable/display/wayland/shm_buffer.h"
@@ -168,8 +169,7 @@ class TopLevelWindow final : public NativeWindow {
 
   // The logical pixels changed since the last commit, and the image they are in.
   raster::PixelArea pending_;
-  WindowImage* lastImage_ = nullptr;
-  std::weak_ptr<void> lastImageLifetime_;
+  LastPresented<WindowImage> last_;
   // The buffer that the image's pixels are, when they live in one.
   std::optional<int> imageBuffer_;
   // Bytes copied between buffers since the last commit, to move the picture.

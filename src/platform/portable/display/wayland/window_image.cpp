@@ -78,11 +78,10 @@ std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
       ours->Pixels().height != clientHeight_) {
     return 0;
   }
-  if (ours != lastImage_ || lastImageLifetime_.expired()) {
+  if (ours != last_.image()) {
     // Another image: the one before, if it still lives, takes its picture back.
     LeaveBuffers();
-    lastImage_ = ours;
-    lastImageLifetime_ = image.Lifetime();
+    last_.Remember(*ours);
   }
   const raster::PixelArea changed = area.ClippedTo(clientWidth_, clientHeight_);
   pending_.AddApart(changed.rects());
@@ -90,7 +89,7 @@ std::int64_t TopLevelWindow::Present(NativeImage& image, int x, int y,
 }
 
 std::int64_t TopLevelWindow::CommitPending() {
-  if (!configured_ || lastImageLifetime_.expired()) return 0;
+  if (!configured_ || !last_.image()) return 0;
   // One frame queued at the compositor at most: the rest waits until it has been shown,
   // and then goes as one.
   if (frameCallback_) return 0;
@@ -126,7 +125,7 @@ std::int64_t TopLevelWindow::CommitPending() {
     if (!free) return 0;
     chosen = *free;
     const raster::PixelArea written = ledger_.Fill(chosen, pending_);
-    raster::ScaledCopyArea(lastImage_->Pixels(), written, conversion_,
+    raster::ScaledCopyArea(last_.image()->Pixels(), written, conversion_,
                            buffers_[static_cast<std::size_t>(chosen)]->Pixels(), scale_);
     bytes =
         raster::DeviceAreaOf(written, scale_, clientWidth_, clientHeight_).Pixels() * BytesPerPixel;
@@ -170,8 +169,8 @@ std::int64_t TopLevelWindow::CommitPending() {
   // picture lives there alone, and the image's own memory goes.
   if (!imageBuffer_ && buffer.width() == clientWidth_ && buffer.height() == clientHeight_) {
     const raster::PixelBuffer pixels = buffer.Pixels();
-    lastImage_->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
-                          pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
+    last_.image()->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
+                             pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
     imageBuffer_ = chosen;
   }
   return bytes;
@@ -215,8 +214,8 @@ bool TopLevelWindow::MoveImageToFreeBuffer() {
   movedBytes_ += lacks.Pixels() * BytesPerPixel;
   ledger_.CaughtUp(*free);
   const raster::PixelBuffer pixels = target.Pixels();
-  lastImage_->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
-                        pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
+  last_.image()->UseBuffer(static_cast<std::uint32_t*>(pixels.data),
+                           pixels.bytesPerRow / static_cast<int>(BytesPerPixel));
   imageBuffer_ = *free;
   return true;
 }
@@ -224,14 +223,15 @@ bool TopLevelWindow::MoveImageToFreeBuffer() {
 void TopLevelWindow::LeaveBuffers() {
   if (!imageBuffer_) return;
   imageBuffer_.reset();
-  if (lastImageLifetime_.expired()) return;
-  if (!lastImage_->TakeOwnMemory()) {
+  WindowImage* last = last_.image();
+  if (!last) return;
+  if (!last->TakeOwnMemory()) {
     connection_->EndForLostConnection("no memory for the window's picture");
   }
 }
 
 void TopLevelWindow::MakeWritable(WindowImage& image) {
-  if (&image != lastImage_ || lastImageLifetime_.expired() || !imageBuffer_) return;
+  if (&image != last_.image() || !imageBuffer_) return;
   if (ledger_.Held(*imageBuffer_)) MoveImageToFreeBuffer();
 }
 
