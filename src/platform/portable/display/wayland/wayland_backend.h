@@ -1,10 +1,8 @@
 // The display backend for a Wayland compositor.
 //
 // What it honours of the display contract, and what it cannot:
-//   [x] scale: the window's buffers have the device pixels of the outputs it is on (a
-//       whole scale k: 640k x 480k with the buffer scale k), or of the compositor's
-//       fractional scale through a viewport; each device pixel shows the logical pixel
-//       under its centre. A change of scale shows the last picture again at the new one.
+//   [x] scale: the outputs' whole scale, or the compositor's fractional one through a
+//       viewport (docs/architecture.md, Scaling).
 //   [x] visible from the first present: Show asks for the first configure and waits only
 //       for it; the first present attaches the first buffer, which puts the window on the
 //       screen.

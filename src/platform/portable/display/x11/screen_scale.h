@@ -1,11 +1,9 @@
 // The scale the desktop asks X clients to draw at. Desktops that scale the screen say so in
 // two places: the Xft.dpi resource of the root window's RESOURCE_MANAGER (192 at 200 %),
 // which Xlib's resource manager reads, and the Xft/DPI setting of XSETTINGS, in 1024ths of
-// a dot per inch, which settings daemons (GNOME's among them) publish as well. Where both
-// say something, the resource wins: it is what the X toolkits that draw at a whole scale
-// follow, and a user who sets it by hand (xrdb) sets it there, while the settings daemon
-// that publishes Xft/DPI writes the same value into the resources itself. The screen's
-// scale is that resolution over the 96 dots per inch of an unscaled screen, rounded down.
+// a dot per inch, which settings daemons publish as well. Where both say something, the
+// resource wins (docs/architecture.md, Scaling, says why). The screen's scale is that
+// resolution over the 96 dots per inch of an unscaled screen, rounded down.
 #pragma once
 
 #include <X11/Xlib.h>

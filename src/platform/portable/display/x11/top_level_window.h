@@ -4,14 +4,9 @@
 // It remembers the last image presented in it, so that the backend can draw again whatever
 // part of it the screen loses while the thread sleeps, when nothing else would.
 //
-// At a scale k its client area is k times the asked-for size each way, in pixels of the
-// screen, and every image presented in it shows each of its pixels as a k x k block there.
-// k is the screen's scale (see screen_scale.h), or the largest whole number below it at
-// which the whole window still fits the work area (a 1280 x 960 window fits no 1366 x 768
-// screen), and at least 1: chosen as the window is made, and again once its frame is known
-// and whenever the work area changes. Sizes and places given to the window and its images are
-// the program's pixels; what the server reports (exposures, sizes, the frame) and where the
-// window goes on the screen are pixels of the screen.
+// Its scale k and how it is fitted: docs/architecture.md, Scaling. Sizes and places given to
+// the window and its images are the program's pixels; what the server reports (exposures,
+// sizes, the frame) and where the window goes on the screen are pixels of the screen.
 #pragma once
 
 #include <X11/Xlib.h>

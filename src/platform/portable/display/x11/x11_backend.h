@@ -1,14 +1,8 @@
 // The display backend for the X Window System.
 //
 // What it honours of the display contract, and what it cannot:
-//   [x] the scale: floor(Xft.dpi / 96), at least 1 (at most 8), from the root window's
-//       RESOURCE_MANAGER as Xlib's resource manager reads it, else from the Xft/DPI of
-//       XSETTINGS, when the connection opens; 1 without either. A window takes the
-//       largest whole k up to that at which its client area of k times the asked-for size
-//       each way fits the primary monitor's work area (with its frame, once that is
-//       known), and each present copies its parts to the screen as k x k blocks
-//       (screen_scale.h). The screen's scale is not read again while it runs; the fit is
-//       chosen again when the frame becomes known and when the work area changes.
+//   [x] the scale: floor(Xft.dpi / 96), read once; the fit follows the frame and the work
+//       area (docs/architecture.md, Scaling).
 //   [x] visible from the first present: Show maps the window, which shows the dialog colour
 //       until then, and waits only until the server has it on the screen (a round trip
 //       through the window manager), never for the frame.
