@@ -4,17 +4,78 @@
 //
 // Timers run a little late, never early, but a timer set from within a timer's callback,
 // five or more deep, waits at least 4 ms. So each timer is set from a message of the page's
-// own, posted on a channel, which starts at no depth, and waits for the whole milliseconds
-// that are left; the part of a millisecond that remains then passes in messages alone,
-// each a turn of the browser's event loop, with input and drawing going on between them.
-// Whatever ends the wait, it ends only once the deadline has passed.
+// own, which starts at no depth, and waits for the whole milliseconds that are left; the
+// part of a millisecond that remains then passes in messages alone, each a turn of the
+// browser's event loop, with input and drawing going on between them. Whatever ends the
+// wait, it ends only once the deadline has passed.
 
 mergeInto(LibraryManager.library, {
   // Runs a function in a message of the page's own, as soon as the browser has done what
   // is waiting.
   $BrowserClockYield: null,
 
-  quorvantel_clock_wait_until__deps: ['$BrowserClockYield'],
+  // The page's messages to itself: on a MessageChannel, or to its own window where the
+  // page finds that clearly the quicker as it runs. WebKit carries a channel's messages
+  // through another of its processes, about 0.6 ms each, which put a tick a millisecond
+  // late more often than not, while a message to the window stays in the page (0.02 ms).
+  // Elsewhere the channel's are a little the quicker (0.02 to 0.04 ms against 0.03 to
+  // 0.06), and kept Chromium's ticks the closer.
+  $browserClockMessages: function () {
+    const channel = new MessageChannel();
+    const token = 'quorvantel-clock';
+    let next = null;
+    const take = () => {
+      const run = next;
+      next = null;
+      if (run) run();
+    };
+    channel.port1.onmessage = take;
+    window.addEventListener('message', (event) => {
+      if (event.source !== window || event.data !== token) return;
+      event.stopImmediatePropagation();
+      take();
+    });
+    const ways = [
+      { post: () => channel.port2.postMessage(0), times: [] },
+      { post: () => window.postMessage(token, '*'), times: [] },
+    ];
+    // Each way's first messages are timed, the two in turn, and the slowest few of each
+    // left out: those held up by the page's loading, which may fall on either. The
+    // window's way is taken where it is the quicker by more than a fifth of a millisecond:
+    // WebKit's channel takes 0.4 to 0.9 ms more, where elsewhere the two are within
+    // 0.05 ms of each other. Where the clock steps by a whole millisecond, each time reads
+    // 0 or 1, and their mean tells the time.
+    const TimedEach = 64;
+    const LeftOut = 4;
+    const ChannelSlowerMs = 0.2;
+    const typical = (times) => {
+      const kept = times.sort((a, b) => a - b).slice(0, times.length - LeftOut);
+      return kept.reduce((sum, ms) => sum + ms, 0) / kept.length;
+    };
+    let chosen = null;
+    let turn = 0;
+    return (run) => {
+      if (chosen) {
+        next = run;
+        chosen.post();
+        return;
+      }
+      const way = ways[turn++ % 2];
+      const posted = performance.now();
+      next = () => {
+        way.times.push(performance.now() - posted);
+        if (way === ways[1] && way.times.length === TimedEach) {
+          const slower = typical(ways[0].times) - typical(ways[1].times);
+          chosen = slower > ChannelSlowerMs ? ways[1] : ways[0];
+          window.quorvantelClockMessages = chosen === ways[1] ? 'window' : 'channel';
+        }
+        run();
+      };
+      way.post();
+    };
+  },
+
+  quorvantel_clock_wait_until__deps: ['$BrowserClockYield', '$browserClockMessages'],
   quorvantel_clock_wait_until: function (deadlineMs) {
     // How late a timer may end a wait rather than have messages wait out a part of a
     // millisecond. The page's clock reads in steps of a tenth of a millisecond or so, and a
@@ -24,19 +85,7 @@ mergeInto(LibraryManager.library, {
     // a timer, which messages pass.
     const TimerSlackMs = 0.2;
     return Asyncify.handleSleep((wakeUp) => {
-      if (!BrowserClockYield) {
-        const channel = new MessageChannel();
-        let next = null;
-        channel.port1.onmessage = () => {
-          const run = next;
-          next = null;
-          if (run) run();
-        };
-        BrowserClockYield = (run) => {
-          next = run;
-          channel.port2.postMessage(0);
-        };
-      }
+      if (!BrowserClockYield) BrowserClockYield = browserClockMessages();
       const step = () => {
         const left = deadlineMs - performance.now();
         // Whole milliseconds for a timer, counting a wait that falls short of one by no

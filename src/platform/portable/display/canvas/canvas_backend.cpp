@@ -1,5 +1,7 @@
 #include "platform/portable/display/canvas/canvas_backend.h"
 
+#include <emscripten/html5.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "platform/portable/clock/browser_clock.h"
 #include "platform/portable/clock/clock.h"
+#include "platform/portable/display/canvas/keyboard.h"
 #include "platform/portable/display/key_translation.h"
 #include "platform/portable/display/last_presented.h"
 #include "platform/raster/format_conversion.h"
@@ -23,8 +26,8 @@ constexpr raster::PixelFormat CanvasFormat{0x000000FF, 0x0000FF00, 0x00FF0000, 3
 // scales: 1.25, 1.5 and 2 are exact.
 constexpr int ScaleDenominator = 120;
 
-// What the page's side queues for the next poll: a kind, then the key symbol and whether
-// Alt was held.
+// What the page's side queues for the next poll: a kind, then for a key the names its event
+// gave it and whether Alt was held.
 enum CanvasEventKind : int {
   KeyDown = 0,
   KeyUp = 1,
@@ -37,12 +40,12 @@ extern "C" {
 // Finds the page's canvas (Module.canvas) and its 2D context and starts listening to the
 // canvas. 0 when the page gave no canvas or the canvas has no 2D context.
 int quorvantel_canvas_open();
-double quorvantel_canvas_device_pixel_ratio();
 // The viewport, the part of the browser's window that the page has: its work area.
 int quorvantel_canvas_viewport_width();
 int quorvantel_canvas_viewport_height();
-// The next queued event as kind | alt << 4 | symbol << 8, or -1 when none is queued.
-int quorvantel_canvas_take_event();
+// The next queued event as kind | alt << 4, or -1 when none is queued. For a key, its
+// event's code and key, each cut to `capacity` bytes with its terminating zero.
+int quorvantel_canvas_take_event(char* code, char* key, int capacity);
 // Sizes the canvas: cssWidth x cssHeight CSS pixels (fractional where the picture is
 // shrunk to a viewport) with a backing store of deviceWidth x deviceHeight. Changing the
 // backing store clears it.
@@ -83,7 +86,7 @@ struct CanvasSize {
 // picture that fits in its device pixels, the same way, on a canvas as many CSS pixels as
 // those device pixels make.
 CanvasSize ChooseSize(int width, int height) {
-  const double ratio = quorvantel_canvas_device_pixel_ratio();
+  const double ratio = emscripten_get_device_pixel_ratio();
   const int viewportWidth = quorvantel_canvas_viewport_width();
   const int viewportHeight = quorvantel_canvas_viewport_height();
   if (viewportWidth >= width && viewportHeight >= height) {
@@ -256,16 +259,19 @@ void CanvasBackend::PollEvents(EventSink& sink) {
   // ratio in every case (an emulated screen), so every poll looks.
   if (!window_) return;
   window_->FollowPage();
-  for (int taken = quorvantel_canvas_take_event(); taken >= 0 && window_;
-       taken = quorvantel_canvas_take_event()) {
+  // Longer than any name of a key the program knows.
+  constexpr int NameCapacity = 16;
+  char code[NameCapacity];
+  char name[NameCapacity];
+  for (int taken = quorvantel_canvas_take_event(code, name, NameCapacity); taken >= 0 && window_;
+       taken = quorvantel_canvas_take_event(code, name, NameCapacity)) {
     CanvasWindow& window = *window_;
     const int kind = taken & 0xF;
     const bool alt = (taken & 0x10) != 0;
-    const KeySymbol symbol = static_cast<KeySymbol>(taken) >> 8;
     switch (kind) {
       case KeyDown:
       case KeyUp:
-        if (const UINT key = VirtualKeyOf(symbol)) {
+        if (const UINT key = VirtualKeyOf(SymbolOfPageKey(code, name))) {
           sink.OnNativeEvent(
               window, {kind == KeyDown ? NativeEventKind::KeyPressed : NativeEventKind::KeyReleased,
                        key, alt});

@@ -1,6 +1,7 @@
 // The canvas display's side in the page (linked into quorvantel.js with --js-library): it
 // finds the canvas the page handed over as Module.canvas, queues its key and focus events
-// for the program's next poll, sizes the canvas, waits for the page to change its size or
+// for the program's next poll (the names a key event gives, which the program's own table,
+// canvas/keyboard.cpp, reads), sizes the canvas, waits for the page to change its size or
 // ratio while the program rests, and puts the program's pixels on it with putImageData, one
 // dirty rectangle at a time.
 // canvas_backend.cpp declares these functions and says what each does.
@@ -14,39 +15,18 @@ mergeInto(LibraryManager.library, {
     const canvas = Module['canvas'];
     const context = canvas && canvas.getContext && canvas.getContext('2d', { alpha: false });
     if (!context) return 0;
-    // Three numbers an event: kind (0 key down, 1 key up, 2 focus, 3 blur), key symbol,
-    // Alt held.
+    // Four values an event: kind (0 key down, 1 key up, 2 focus, 3 blur), and for a key
+    // its event's code and key, and whether Alt was held. The handlers only queue: a
+    // handler must not enter compiled code while the program is asleep in Asyncify.
     const events = [];
-    // The key symbols (the values X11 gives them) of the keys the program knows: by the
-    // key's code, its place on the keyboard, so that Shift changes no key; where an event
-    // names no code, by the key it stands for.
-    const named = {
-      'Escape': 0xFF1B, 'Enter': 0xFF0D, 'NumpadEnter': 0xFF8D, 'Space': 0x20, ' ': 0x20,
-      'ShiftLeft': 0xFFE1, 'ShiftRight': 0xFFE2, 'Shift': 0xFFE1,
-      'ControlLeft': 0xFFE3, 'ControlRight': 0xFFE4, 'Control': 0xFFE3,
-      'AltLeft': 0xFFE9, 'AltRight': 0xFFEA, 'Alt': 0xFFE9,
-    };
-    const symbolOf = (event) => {
-      const code = event.code || '';
-      let match;
-      if ((match = /^Key([A-Z])$/.exec(code))) return match[1].toLowerCase().charCodeAt(0);
-      if ((match = /^Digit([0-9])$/.exec(code))) return match[1].charCodeAt(0);
-      const name = code || event.key || '';
-      if ((match = /^F([1-9]|1[0-2])$/.exec(name))) return 0xFFBD + Number(match[1]);
-      if (named[name]) return named[name];
-      const key = event.key || '';
-      if (/^[a-zA-Z0-9]$/.test(key)) return key.toLowerCase().charCodeAt(0);
-      return 0;
-    };
     const onKey = (kind) => (event) => {
-      const symbol = symbolOf(event);
-      if (symbol) events.push(kind, symbol, event.altKey ? 1 : 0);
+      events.push(kind, event.code || '', event.key || '', event.altKey ? 1 : 0);
     };
     const listeners = [
       ['keydown', onKey(0)],
       ['keyup', onKey(1)],
-      ['focus', () => events.push(2, 0, 0)],
-      ['blur', () => events.push(3, 0, 0)],
+      ['focus', () => events.push(2, '', '', 0)],
+      ['blur', () => events.push(3, '', '', 0)],
     ];
     listeners.forEach((pair) => canvas.addEventListener(pair[0], pair[1]));
     CanvasPage = {
@@ -58,10 +38,6 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  quorvantel_canvas_device_pixel_ratio: function () {
-    return window.devicePixelRatio || 1;
-  },
-
   quorvantel_canvas_viewport_width: function () {
     return document.documentElement.clientWidth | 0;
   },
@@ -71,11 +47,12 @@ mergeInto(LibraryManager.library, {
   },
 
   quorvantel_canvas_take_event__deps: ['$CanvasPage'],
-  quorvantel_canvas_take_event: function () {
+  quorvantel_canvas_take_event: function (code, key, capacity) {
     if (!CanvasPage || CanvasPage.events.length === 0) return -1;
-    const events = CanvasPage.events;
-    const taken = events.splice(0, 3);
-    return taken[0] | (taken[2] << 4) | (taken[1] << 8);
+    const taken = CanvasPage.events.splice(0, 4);
+    stringToUTF8(taken[1], code, capacity);
+    stringToUTF8(taken[2], key, capacity);
+    return taken[0] | (taken[3] << 4);
   },
 
   quorvantel_canvas_size__deps: ['$CanvasPage'],
