@@ -32,12 +32,12 @@ sys.path.insert(0, HERE)
 import bidi  # noqa: E402
 import devtools  # noqa: E402
 import harness  # noqa: E402
+import page_suite  # noqa: E402
 import webkit  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
-WEB_BUILD = os.environ.get("QUORVANTEL_WEB_BUILD", os.path.join(ROOT, "build-web"))
-FRAME_TOOL = os.environ.get("QUORVANTEL_FRAME_TOOL", os.path.join(ROOT, "build",
-                                                                  "quorvantel-frame"))
+WEB_BUILD = page_suite.WEB_BUILD
+FRAME_TOOL = page_suite.FRAME_TOOL
 WIDTH, HEIGHT = 640, 480
 VIEWPORT = (1024, 768)
 # The animation: a rest of 500 ms with the halves joined, then a tick every 20 ms that
@@ -69,31 +69,18 @@ FIRST_REST_AT_MS = 250
 frames = None
 browser = None
 server = None
-_scratch = None
+_suite = None
 
 
 def setUpModule():
-    global frames, browser, server, _scratch
-    for path in (os.path.join(WEB_BUILD, "index.html"), FRAME_TOOL):
-        if not os.path.exists(path):
-            raise unittest.SkipTest("%s is missing: build it first (scripts/build-web.sh, "
-                                    "scripts/run.sh)" % path)
-    _scratch = harness.scratch_folder()
-    folder = _scratch.__enter__()
-    try:
-        frames = harness.ReferenceFrames(FRAME_TOOL, folder)
-        server = harness.StaticServer(WEB_BUILD)
-        browser = devtools.Browser(window_size=VIEWPORT)
-    except BaseException:
-        tearDownModule()
-        raise
+    global frames, browser, server, _suite
+    _suite = page_suite.PageSuite(window_size=VIEWPORT)
+    frames, browser, server = _suite.frames, _suite.browser, _suite.server
 
 
 def tearDownModule():
-    for thing in (browser, server, *_other_browsers.values()):
-        if thing is not None:
-            thing.close()
-    _scratch.__exit__(None, None, None)
+    if _suite is not None:
+        _suite.close(*_other_browsers.values())
 
 
 # The other engines' browsers, started as the tests first need them, by engine, device
@@ -148,14 +135,7 @@ def load(scale=1, row=None, reads_at=(), viewport=VIEWPORT, url=None, engine="ch
     return page
 
 
-def wait_for(page, condition, timeout_s, what):
-    """Waits until the page's expression CONDITION is true, looking from here: the page
-    may run no timers (hidden, or its scripts turned off)."""
-    deadline = time.monotonic() + timeout_s
-    while not page.evaluate("!!(%s)" % condition):
-        if time.monotonic() > deadline:
-            raise AssertionError("%s within %s s" % (what, timeout_s))
-        time.sleep(0.01)
+wait_for = page_suite.wait_for
 
 
 def kept_pixels(page, name):

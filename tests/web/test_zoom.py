@@ -15,7 +15,6 @@ import hashlib
 import json
 import os
 import sys
-import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -24,11 +23,8 @@ sys.path.insert(0, HERE)
 
 import devtools  # noqa: E402
 import harness  # noqa: E402
+import page_suite  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(HERE))
-WEB_BUILD = os.environ.get("QUORVANTEL_WEB_BUILD", os.path.join(ROOT, "build-web"))
-FRAME_TOOL = os.environ.get("QUORVANTEL_FRAME_TOOL", os.path.join(ROOT, "build",
-                                                                  "quorvantel-frame"))
 WIDTH, HEIGHT = 640, 480
 VIEWPORT = (1024, 768)
 # How soon the backing store must follow a change, and how long it is waited for at most.
@@ -96,39 +92,21 @@ WATCH = """
 frames = None
 browser = None
 server = None
-_scratch = None
+_suite = None
 
 
 def setUpModule():
-    global frames, browser, server, _scratch
-    for path in (os.path.join(WEB_BUILD, "index.html"), FRAME_TOOL):
-        if not os.path.exists(path):
-            raise unittest.SkipTest("%s is missing: build it first (scripts/build-web.sh, "
-                                    "scripts/run.sh)" % path)
-    _scratch = harness.scratch_folder()
-    folder = _scratch.__enter__()
-    try:
-        frames = harness.ReferenceFrames(FRAME_TOOL, folder)
-        server = harness.StaticServer(WEB_BUILD)
-        browser = devtools.Browser(window_size=VIEWPORT)
-    except BaseException:
-        tearDownModule()
-        raise
+    global frames, browser, server, _suite
+    _suite = page_suite.PageSuite(window_size=VIEWPORT)
+    frames, browser, server = _suite.frames, _suite.browser, _suite.server
 
 
 def tearDownModule():
-    for thing in (browser, server):
-        if thing is not None:
-            thing.close()
-    _scratch.__exit__(None, None, None)
+    if _suite is not None:
+        _suite.close()
 
 
-def wait_for(page, condition, timeout_s, what):
-    deadline = time.monotonic() + timeout_s
-    while not page.evaluate("!!(%s)" % condition):
-        if time.monotonic() > deadline:
-            raise AssertionError("%s within %s s" % (what, timeout_s))
-        time.sleep(0.01)
+wait_for = page_suite.wait_for
 
 
 def halved(pixels, width, height):
