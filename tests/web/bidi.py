@@ -71,10 +71,11 @@ def _value(remote):
     raise BiDiError("a value of type %s cannot be read here" % kind)
 
 
-class Browser:
+class Browser(devtools.Session):
     """One headless Firefox on a new, empty profile."""
 
     engine = "firefox"
+    log_name = "firefox.log"
 
     def __init__(self, window_size=(1024, 768), preferences=None):
         devtools._adopt_orphans()
@@ -108,7 +109,7 @@ class Browser:
                            XDG_CACHE_HOME=os.path.join(home, ".cache"))
         environment.pop("DISPLAY", None)
         environment.pop("WAYLAND_DISPLAY", None)
-        self._log = open(os.path.join(self.folder, "firefox.log"), "wb")
+        self._log = open(os.path.join(self.folder, self.log_name), "wb")
         self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=self._log,
                                         stderr=subprocess.STDOUT, env=environment,
                                         start_new_session=True)
@@ -119,25 +120,9 @@ class Browser:
         self.call("session.subscribe", {"events": ["log.entryAdded", "browsingContext.load"]})
 
     def _wait_for_port(self, port_file):
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise BiDiError("firefox ended with status %d at start:\n%s" %
-                                (self.process.returncode, self.log_text()))
-            try:
-                with open(port_file) as f:
-                    return int(json.load(f)["ws_port"])
-            except (FileNotFoundError, ValueError, KeyError):
-                pass
-            time.sleep(0.05)
-        raise BiDiError("firefox did not open its WebDriver BiDi port within 60 s")
-
-    def log_text(self):
-        try:
-            with open(os.path.join(self.folder, "firefox.log"), errors="replace") as f:
-                return f.read()[-4000:]
-        except OSError:
-            return ""
+        return devtools.wait_for_port_file(
+            self.process, port_file, lambda text: int(json.loads(text)["ws_port"]), 60,
+            "firefox", "WebDriver BiDi", BiDiError, self.log_text)
 
     def processes(self):
         return devtools.session_processes(self.process.pid)
@@ -199,12 +184,6 @@ class Browser:
             devtools.end_session(self.process, 15)
             self.process = None
         devtools.remove_profile(self)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
 
 
 class Page:

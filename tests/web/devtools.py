@@ -91,8 +91,51 @@ def remove_profile(browser):
     shutil.rmtree(browser.folder, ignore_errors=True)
 
 
-class Browser:
+def wait_for_port_file(process, path, parse, timeout_s, name, what, error, log_text):
+    """What PARSE makes of the file at PATH, once the browser PROCESS (called NAME) has written
+    it whole: PARSE returns None, or raises ValueError or KeyError, for a file it cannot take
+    yet. ERROR, with the browser's log (LOG_TEXT), where the browser ends first or has not
+    opened its WHAT port within TIMEOUT_S."""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise error("%s ended with status %d at start:\n%s" %
+                        (name, process.returncode, log_text()))
+        try:
+            with open(path) as f:
+                found = parse(f.read())
+            if found is not None:
+                return found
+        except (FileNotFoundError, ValueError, KeyError):
+            pass
+        time.sleep(0.02)
+    raise error("%s did not open its %s port within %d s" % (name, what, timeout_s))
+
+
+class Session:
+    """What the three browsers' drivers share: the end of the browser's log, which it writes
+    into LOG_NAME in its folder, and its end where a `with` block ends."""
+
+    log_name = None
+
+    def log_text(self):
+        try:
+            with open(os.path.join(self.folder, self.log_name), errors="replace") as f:
+                return f.read()[-4000:]
+        except OSError:
+            return ""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+
+class Browser(Session):
     """One headless Chromium on a new, empty profile."""
+
+    log_name = "chromium.log"
 
     def __init__(self, window_size=(1024, 768), extra_arguments=()):
         _adopt_orphans()
@@ -136,7 +179,7 @@ class Browser:
         environment = dict(os.environ, HOME=home, TMPDIR=temporary,
                            XDG_CONFIG_HOME=os.path.join(home, ".config"),
                            XDG_CACHE_HOME=os.path.join(home, ".cache"))
-        self._log = open(os.path.join(self.folder, "chromium.log"), "wb")
+        self._log = open(os.path.join(self.folder, self.log_name), "wb")
         # A session of its own, so that all its processes can be told apart and ended.
         self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=self._log,
                                         stderr=subprocess.STDOUT, env=environment,
@@ -146,27 +189,13 @@ class Browser:
         self.socket = websocket.create_connection(address, suppress_origin=True, timeout=30)
 
     def _wait_for_address(self, port_file):
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise DevToolsError("chromium ended with status %d at start:\n%s" %
-                                    (self.process.returncode, self.log_text()))
-            try:
-                with open(port_file) as f:
-                    lines = f.read().split("\n")
-                if len(lines) >= 2 and lines[1]:
-                    return "ws://127.0.0.1:%s%s" % (lines[0], lines[1])
-            except FileNotFoundError:
-                pass
-            time.sleep(0.02)
-        raise DevToolsError("chromium did not open its DevTools port within 30 s")
-
-    def log_text(self):
-        try:
-            with open(os.path.join(self.folder, "chromium.log"), errors="replace") as f:
-                return f.read()[-4000:]
-        except OSError:
-            return ""
+        def address(text):
+            lines = text.split("\n")
+            if len(lines) >= 2 and lines[1]:
+                return "ws://127.0.0.1:%s%s" % (lines[0], lines[1])
+            return None
+        return wait_for_port_file(self.process, port_file, address, 30, "chromium", "DevTools",
+                                  DevToolsError, self.log_text)
 
     def processes(self):
         """The ids of all the processes of the browser's session, the browser among them."""
@@ -246,12 +275,6 @@ class Browser:
             end_session(self.process, 10)
             self.process = None
         remove_profile(self)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
 
 
 # Keys as a person's keyboard sends them: the key, its code and its Windows key code.

@@ -43,10 +43,11 @@ def _free_port():
         return s.getsockname()[1]
 
 
-class Browser:
+class Browser(devtools.Session):
     """One MiniBrowser at device scale SCALE (a whole number) on a private X server."""
 
     engine = "webkit"
+    log_name = "webkit.log"
 
     def __init__(self, window_size=(1024, 768), scale=1):
         devtools._adopt_orphans()
@@ -67,7 +68,7 @@ class Browser:
         temporary = os.path.join(self.folder, "tmp")
         for path in (home, temporary):
             os.mkdir(path)
-        self._log = open(os.path.join(self.folder, "webkit.log"), "wb")
+        self._log = open(os.path.join(self.folder, self.log_name), "wb")
         read, write = os.pipe()
         width, height = self.window_size
         # Room for the largest window at the scale, and its frame.
@@ -114,13 +115,6 @@ class Browser:
                                      timeout=60)["sessionId"]
         self.call("POST", "/timeouts", {"script": 120000, "pageLoad": 60000})
         self._first_window = self.call("GET", "/window")
-
-    def log_text(self):
-        try:
-            with open(os.path.join(self.folder, "webkit.log"), errors="replace") as f:
-                return f.read()[-4000:]
-        except OSError:
-            return ""
 
     def _request(self, method, path, body=None, timeout=30):
         data = None if body is None else json.dumps(body).encode()
@@ -170,12 +164,6 @@ class Browser:
             devtools.end_session(process, 10)
         self.processes_started = []
         devtools.remove_profile(self)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
 
 
 class Page:
