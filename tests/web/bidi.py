@@ -141,14 +141,7 @@ class Browser(devtools.Session):
                 return reply.get("result", {})
 
     def _receive(self, deadline, waiting_for):
-        remaining = deadline - time.monotonic()
-        if remaining <= 0:
-            raise BiDiError("no answer to %s in time" % waiting_for)
-        self.socket.settimeout(remaining)
-        try:
-            message = json.loads(self.socket.recv())
-        except websocket.WebSocketTimeoutException:
-            raise BiDiError("no answer to %s in time" % waiting_for) from None
+        message = devtools.receive_json(self.socket, deadline, waiting_for, BiDiError)
         if message.get("type") == "event":
             self._events.append(message)
         return message

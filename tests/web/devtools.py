@@ -112,6 +112,19 @@ def wait_for_port_file(process, path, parse, timeout_s, name, what, error, log_t
     raise error("%s did not open its %s port within %d s" % (name, what, timeout_s))
 
 
+def receive_json(socket, deadline, waiting_for, error):
+    """The next message on the WebSocket SOCKET, read as JSON; ERROR where none comes before
+    the monotonic DEADLINE, for the answer to WAITING_FOR."""
+    remaining = deadline - time.monotonic()
+    if remaining <= 0:
+        raise error("no answer to %s in time" % waiting_for)
+    socket.settimeout(remaining)
+    try:
+        return json.loads(socket.recv())
+    except websocket.WebSocketTimeoutException:
+        raise error("no answer to %s in time" % waiting_for) from None
+
+
 class Session:
     """What the three browsers' drivers share: the end of the browser's log, which it writes
     into LOG_NAME in its folder, and its end where a `with` block ends."""
@@ -217,14 +230,7 @@ class Browser(Session):
                 return reply.get("result", {})
 
     def _receive(self, deadline, waiting_for):
-        remaining = deadline - time.monotonic()
-        if remaining <= 0:
-            raise DevToolsError("no answer to %s in time" % waiting_for)
-        self.socket.settimeout(remaining)
-        try:
-            message = json.loads(self.socket.recv())
-        except websocket.WebSocketTimeoutException:
-            raise DevToolsError("no answer to %s in time" % waiting_for) from None
+        message = receive_json(self.socket, deadline, waiting_for, DevToolsError)
         if "method" in message:
             self._events.append(message)
         return message
