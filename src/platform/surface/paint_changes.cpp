@@ -60,7 +60,6 @@ bool ResolvedRows::Resolve(const DrawingList& list, int width, int height) {
   rows_.clear();
   coversEveryPixel_ = false;
   if (!resolver.Prepare(list)) return false;
-  bool covers = true;
   rows_.reserve(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     bool same = false;
@@ -72,14 +71,13 @@ bool ResolvedRows::Resolve(const DrawingList& list, int width, int height) {
     rows_.push_back({static_cast<std::uint32_t>(runs_.size()),
                      static_cast<std::uint32_t>(runs.end() - runs.begin())});
     runs_.insert(runs_.end(), runs.begin(), runs.end());
-    int reached = 0;
-    for (const Run& run : runs) {
-      if (run.first != reached) break;
-      reached = run.end;
-    }
-    covers = covers && reached >= width;
   }
-  coversEveryPixel_ = covers;
+  // Every operation sets its pixels over what the ones before left, so a clear of the
+  // whole image leaves no pixel to it.
+  coversEveryPixel_ = std::any_of(list.begin(), list.end(), [&](const DrawingOp& op) {
+    return op.kind == DrawingOp::Kind::Clear && op.box.left <= 0 && op.box.top <= 0 &&
+           op.box.right >= width && op.box.bottom >= height;
+  });
   return true;
 }
 

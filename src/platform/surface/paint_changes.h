@@ -24,8 +24,9 @@ class ResolvedRows {
   // the list cannot be resolved row by row (see RowResolver); the rows then hold nothing.
   bool Resolve(const DrawingList& list, int width, int height);
   int height() const { return static_cast<int>(rows_.size()); }
-  // Whether the runs of every row cover it from its first column to its last, so that
-  // painting them leaves nothing of what the image held before.
+  // Whether the runs of every row cover it from its first column to its last (the list
+  // clears the whole image), so that painting them leaves nothing of what the image held
+  // before.
   bool CoversEveryPixel() const { return coversEveryPixel_; }
   std::span<const Run> Row(int y) const {
     const Range& row = rows_[static_cast<std::size_t>(y)];
