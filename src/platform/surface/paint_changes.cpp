@@ -58,6 +58,7 @@ bool ResolvedRows::Resolve(const DrawingList& list, int width, int height) {
   static RowResolver resolver;
   runs_.clear();
   rows_.clear();
+  coversEveryPixel_ = false;
   if (!resolver.Prepare(list)) return false;
   rows_.reserve(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -71,6 +72,12 @@ bool ResolvedRows::Resolve(const DrawingList& list, int width, int height) {
                      static_cast<std::uint32_t>(runs.end() - runs.begin())});
     runs_.insert(runs_.end(), runs.begin(), runs.end());
   }
+  // Every operation sets its pixels over what the ones before left, so a clear of the
+  // whole image leaves no pixel to it.
+  coversEveryPixel_ = std::any_of(list.begin(), list.end(), [&](const DrawingOp& op) {
+    return op.kind == DrawingOp::Kind::Clear && op.box.left <= 0 && op.box.top <= 0 &&
+           op.box.right >= width && op.box.bottom >= height;
+  });
   return true;
 }
 
@@ -91,6 +98,22 @@ void PaintChanges(raster::Image& image, const ResolvedRows& before, const Resolv
     PaintRowChanges(image.Row(y), y, before.Row(y), after.Row(y), gatherer, written);
   }
   gatherer.MoveInto(changed);
+}
+
+void PaintRowsOver(raster::Image& image, const ResolvedRows& rows, const raster::PixelArea& area) {
+  const raster::PixelRect bounds{0, 0, image.width, std::min(image.height, rows.height())};
+  for (const raster::PixelRect& unclipped : area.rects()) {
+    const raster::PixelRect rect = raster::Intersection(unclipped, bounds);
+    if (raster::IsEmpty(rect)) continue;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      std::uint32_t* row = image.Row(y);
+      for (const Run& run : rows.Row(y)) {
+        const int first = std::max(run.first, rect.left);
+        const int end = std::min(run.end, rect.right);
+        if (first < end) std::fill(row + first, row + end, run.pixel);
+      }
+    }
+  }
 }
 
 }  // namespace platform::surface

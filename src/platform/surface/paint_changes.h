@@ -24,6 +24,10 @@ class ResolvedRows {
   // the list cannot be resolved row by row (see RowResolver); the rows then hold nothing.
   bool Resolve(const DrawingList& list, int width, int height);
   int height() const { return static_cast<int>(rows_.size()); }
+  // Whether the runs of every row cover it from its first column to its last (the list
+  // clears the whole image), so that painting them leaves nothing of what the image held
+  // before.
+  bool CoversEveryPixel() const { return coversEveryPixel_; }
   std::span<const Run> Row(int y) const {
     const Range& row = rows_[static_cast<std::size_t>(y)];
     return {runs_.data() + row.first, row.count};
@@ -45,6 +49,7 @@ class ResolvedRows {
   };
   std::vector<Run> runs_;
   std::vector<Range> rows_;
+  bool coversEveryPixel_ = false;
 };
 
 // The image holds what `before` left. Afterwards it holds what painting `after`'s list
@@ -53,5 +58,8 @@ class ResolvedRows {
 // the row above in both costs only the writing of the pixels it changes.
 void PaintChanges(raster::Image& image, const ResolvedRows& before, const ResolvedRows& after,
                   raster::PixelArea& changed);
+
+// Writes the runs of `rows` over every pixel of `area`, whatever the image held there.
+void PaintRowsOver(raster::Image& image, const ResolvedRows& rows, const raster::PixelArea& area);
 
 }  // namespace platform::surface

@@ -18,8 +18,10 @@ std::optional<HostedSurface> FindHostedSurface(HWND window, int controlId) {
 void FinishHostedDrawing(HWND window, int controlId) {
   dialog::Surface* surface = dialog::FindSurface(window, controlId);
   if (!surface || !surface->image) return;
-  FinishCollectedDrawing(surface->drawing, surface->image->Pixels(),
-                         [surface] { surface->image->WaitUntilWritable(); });
+  // The drawing writes whatever the image says it lacks.
+  FinishCollectedDrawing(
+      surface->drawing, surface->image->Pixels(),
+      [surface](raster::PixelArea* lacking) { surface->image->WaitUntilWritableLacking(lacking); });
 }
 
 void RepaintHostedSurface(HWND window, int controlId) {

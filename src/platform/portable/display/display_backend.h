@@ -79,6 +79,14 @@ class NativeImage {
   // Returns once the display has finished reading the image for the last present, so
   // that drawing into it cannot tear the frame on the screen.
   virtual void WaitUntilWritable() {}
+  // The same, for a caller that writes every pixel of the area `lacking` ends up with
+  // before anything reads or presents the image: the image may add to it the parts where
+  // it does not hold the picture it held last, instead of bringing them up to date. With
+  // nullptr, or in an image that always holds its picture, the same as WaitUntilWritable.
+  virtual void WaitUntilWritableLacking(raster::PixelArea* lacking) {
+    static_cast<void>(lacking);
+    WaitUntilWritable();
+  }
   // Expires when the image goes, so that whoever keeps a plain pointer to it (the display,
   // to draw a window again from the last image presented there) can tell.
   std::weak_ptr<void> Lifetime() const { return lifetime_; }

@@ -64,8 +64,10 @@ class TopLevelWindow final : public NativeWindow {
   void OutputGone(wl_output* output);
   // Before the platform draws into the image: where the picture lives in the buffer the
   // compositor shows, it moves to one the compositor does not hold, brought up to date
-  // from the one shown; so no pixel is ever written into a held buffer.
-  void MakeWritable(WindowImage& image);
+  // from the one shown; so no pixel is ever written into a held buffer. Given `lacking`,
+  // the drawing writes what the buffer moved to lacks, and the parts are added there
+  // instead of copied.
+  void MakeWritable(WindowImage& image, raster::PixelArea* lacking = nullptr);
 
  private:
   TopLevelWindow(std::shared_ptr<Connection> connection, int clientWidth, int clientHeight);
@@ -84,7 +86,9 @@ class TopLevelWindow final : public NativeWindow {
   std::optional<int> FreeBuffer();
   // Moves the picture from the buffer shown into a free one, given what it lacks; where
   // there is none, into the image's own memory. False if the picture stays where it is.
-  bool MoveImageToFreeBuffer();
+  // Given `lacking`, what the free buffer lacks is added there for the drawing that
+  // follows to write, and not copied.
+  bool MoveImageToFreeBuffer(raster::PixelArea* lacking = nullptr);
   // The picture goes back into the image's own memory, if it lives in a buffer.
   void LeaveBuffers();
   // Puts every buffer out of use (for buffers of another size): the free ones go at once,

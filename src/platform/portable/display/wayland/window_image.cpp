@@ -36,7 +36,11 @@ std::unique_ptr<WindowImage> WindowImage::Create(int width, int height, TopLevel
 }
 
 void WindowImage::WaitUntilWritable() {
-  if (window_ && !windowLifetime_.expired()) window_->MakeWritable(*this);
+  WaitUntilWritableLacking(nullptr);
+}
+
+void WindowImage::WaitUntilWritableLacking(raster::PixelArea* lacking) {
+  if (window_ && !windowLifetime_.expired()) window_->MakeWritable(*this, lacking);
 }
 
 void WindowImage::UseBuffer(std::uint32_t* pixels, int stride) {
@@ -197,20 +201,29 @@ std::optional<int> TopLevelWindow::FreeBuffer() {
   return chosen;
 }
 
-bool TopLevelWindow::MoveImageToFreeBuffer() {
+bool TopLevelWindow::MoveImageToFreeBuffer(raster::PixelArea* lacking) {
   const std::optional<int> free = FreeBuffer();
   if (!free || !imageBuffer_) {
     LeaveBuffers();
     return false;
   }
-  // The buffer shown holds the whole picture; the free one is given what it lacks of it.
-  // Reading a held buffer is allowed, writing it never.
-  const raster::PixelBuffer shown = buffers_[static_cast<std::size_t>(*imageBuffer_)]->Pixels();
-  const raster::Image from{static_cast<std::uint32_t*>(shown.data), clientWidth_, clientHeight_,
-                           shown.bytesPerRow / static_cast<int>(BytesPerPixel), shown.format};
   ShmBuffer& target = *buffers_[static_cast<std::size_t>(*free)];
   const raster::PixelArea& lacks = ledger_.Lacks(*free);
-  raster::ScaledCopyArea(from, lacks, conversion_, target.Pixels(), raster::Scale{});
+  if (lacking) {
+    // The drawing that follows writes these parts itself, from the picture it draws.
+    if (lacking->empty()) {
+      *lacking = lacks;
+    } else {
+      for (const raster::PixelRect& rect : lacks.rects()) lacking->Add(rect);
+    }
+  } else {
+    // The buffer shown holds the whole picture; the free one is given what it lacks of
+    // it. Reading a held buffer is allowed, writing it never.
+    const raster::PixelBuffer shown = buffers_[static_cast<std::size_t>(*imageBuffer_)]->Pixels();
+    const raster::Image from{static_cast<std::uint32_t*>(shown.data), clientWidth_, clientHeight_,
+                             shown.bytesPerRow / static_cast<int>(BytesPerPixel), shown.format};
+    raster::ScaledCopyArea(from, lacks, conversion_, target.Pixels(), raster::Scale{});
+  }
   movedBytes_ += lacks.Pixels() * BytesPerPixel;
   ledger_.CaughtUp(*free);
   const raster::PixelBuffer pixels = target.Pixels();
@@ -230,9 +243,9 @@ void TopLevelWindow::LeaveBuffers() {
   }
 }
 
-void TopLevelWindow::MakeWritable(WindowImage& image) {
+void TopLevelWindow::MakeWritable(WindowImage& image, raster::PixelArea* lacking) {
   if (&image != last_.image() || !imageBuffer_) return;
-  if (ledger_.Held(*imageBuffer_)) MoveImageToFreeBuffer();
+  if (ledger_.Held(*imageBuffer_)) MoveImageToFreeBuffer(lacking);
 }
 
 void TopLevelWindow::RetireBuffers() {

@@ -6,7 +6,9 @@
 // compositor does read. Or, where the buffers have the image's own size (at scale 1), in
 // the very buffer that the next present shows: the picture is then kept nowhere else, and
 // before each drawing the window moves it to a buffer that the compositor does not hold
-// (see TopLevelWindow::MakeWritable).
+// (see TopLevelWindow::MakeWritable). A drawing that writes what the image lacks spares
+// that move its copy: the buffer moved to is left with the older frame it holds, and the
+// drawing is told where.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@ class WindowImage final : public NativeImage {
                                              std::weak_ptr<void> windowLifetime);
   raster::Image& Pixels() override { return pixels_; }
   void WaitUntilWritable() override;
+  void WaitUntilWritableLacking(raster::PixelArea* lacking) override;
 
   bool InOwnMemory() const { return !memory_.empty(); }
   // The pixels are from now on those of a buffer of the image's size; the own memory goes.
