@@ -50,9 +50,9 @@ RgbPicture Scaled(const RgbPicture& picture, int scale) {
 std::vector<std::uint8_t> FramePalette() {
   std::vector<std::uint8_t> palette;
   for (COLORREF colour : {FrameBackground, DarkGrey, LightGrey, RingGrey}) {
-    palette.insert(palette.end(), {static_cast<std::uint8_t>(GetRValue(colour)),
-                                   static_cast<std::uint8_t>(GetGValue(colour)),
-                                   static_cast<std::uint8_t>(GetBValue(colour))});
+    palette.push_back(static_cast<std::uint8_t>(GetRValue(colour)));
+    palette.push_back(static_cast<std::uint8_t>(GetGValue(colour)));
+    palette.push_back(static_cast<std::uint8_t>(GetBValue(colour)));
   }
   return palette;
 }
