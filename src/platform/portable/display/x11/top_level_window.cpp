@@ -20,9 +20,12 @@ namespace {
 // the bound only keeps a stuck window manager from hanging the program.
 constexpr std::chrono::milliseconds ShowTimeout{2000};
 // A window manager that answers a frame request does so at once, in a millisecond or two,
-// and within tens of milliseconds when every core is busy; the bound only keeps one that
-// has stopped answering from holding the window back for long.
-constexpr std::chrono::milliseconds FrameAnswerTimeout{500};
+// and within tens of milliseconds when every core is busy, but on a machine so loaded that
+// it stalls for half a second now and then its answer has been seen to come later. Waiting
+// for it then still shows the window where it stays instead of moving it a moment after it
+// appears; the bound only keeps one that has stopped answering from holding the window back
+// for long.
+constexpr std::chrono::milliseconds FrameAnswerTimeout{2000};
 // The server answers a property change at once; the bound only keeps a stuck server from
 // hanging the start.
 constexpr std::chrono::milliseconds ServerTimeTimeout{1000};
