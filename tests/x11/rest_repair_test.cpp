@@ -35,6 +35,15 @@ constexpr ScreenRect CoveredPart{100, 80, 300, 200};
 // A rest that ends before the test has done its part proves nothing either way; the test
 // then starts the program again for another first rest.
 constexpr int Attempts = 5;
+// The program's first rest, from its first frame.
+constexpr std::chrono::milliseconds RestLength{500};
+// The least of the rest that must be left once the screen has given back what it hid for
+// a picture not whole again by the rest's end to count against the program: it draws the
+// lost part again in 5 to 25 ms, and the test takes two full readings of the screen (tens
+// of milliseconds each at scale 2 on a loaded machine) to see it whole twice running. A
+// give-back later than that in the rest is the test's lateness, as a rest over before the
+// test could look is.
+constexpr std::chrono::milliseconds LeastRestLeft{200};
 
 struct Screen {
   const char* name;
@@ -158,13 +167,15 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
   }
 
   // Starts the program and returns once its first frame is on the screen, in the rest
-  // that follows it.
-  std::unique_ptr<RunningProgram> StartResting(WindowId* window) {
+  // that follows it; `firstSeen` is when the test saw that frame, which is no earlier than
+  // the rest began.
+  std::unique_ptr<RunningProgram> StartResting(WindowId* window, Clock::time_point* firstSeen) {
     auto program = std::make_unique<RunningProgram>(*probe_, DisplayName());
     std::string why;
     EXPECT_TRUE(program->WaitUntilShown(&why)) << why;
     *window = program->window();
     const std::optional<std::vector<Rgb>> first = FirstDrawnPicture(*probe_, *window, ButtonFace);
+    *firstSeen = Clock::now();
     EXPECT_TRUE(first) << "the client area never showed anything but the button face";
     if (!first) return nullptr;
     EXPECT_EQ(PictureDifferences(*first, *restFrame_), "") << "the first frame is not offset 0's";
@@ -185,11 +196,17 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
                         : "ended before the picture was whole again, under the sanitizers");
       }
       WindowId window = 0;
-      std::unique_ptr<RunningProgram> program = StartResting(&window);
+      Clock::time_point firstSeen;
+      std::unique_ptr<RunningProgram> program = StartResting(&window, &firstSeen);
       if (!program) return Outcome::Lost;
       disturb(window);
       if (HasFatalFailure()) return Outcome::Lost;
+      const Clock::time_point givenBack = Clock::now();
       outcome = WatchUntilWhole(*probe_, window, *restFrame_, GetParam().scale, took);
+      // The rest ended no later than RestLength after the test saw its first frame.
+      if (outcome == Outcome::Lost && firstSeen + RestLength - givenBack < LeastRestLeft) {
+        outcome = Outcome::TooLate;
+      }
     }
     return outcome;
   }
