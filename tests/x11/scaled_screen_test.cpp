@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 
@@ -131,11 +132,22 @@ TEST_P(ScaledScreen, WindowTakesTheScaleAndShowsEachPixelAsABlock) {
   }
   WindowId panel = 0;
   if (scaling.panel > 0) {
-    panel = probe.MapPanel(DesktopProbe::Edge::Bottom, scaling.panel);
-    ASSERT_TRUE(probe.WaitFor([&] {
+    const auto shrunk = [&] {
       const std::optional<ScreenRect> area = probe.WorkArea();
       return area && area->top + area->height == probe.ScreenHeight() - scaling.panel;
-    })) << "the work area did not shrink for the panel";
+    };
+    panel = probe.MapPanel(DesktopProbe::Edge::Bottom, scaling.panel);
+    // A window manager that has only just started has been seen (marco, once in many runs)
+    // to leave the work area as it was for a panel mapped in its first moments; a person
+    // would start the panel again, and so does the test, saying so.
+    if (!probe.WaitFor(shrunk, std::chrono::seconds(10))) {
+      std::cout << ChosenWindowManager().name
+                << " left the work area whole for a panel mapped just after it started; "
+                   "the panel is mapped again\n";
+      probe.DestroyWindow(panel);
+      panel = probe.MapPanel(DesktopProbe::Edge::Bottom, scaling.panel);
+      ASSERT_TRUE(probe.WaitFor(shrunk)) << "the work area did not shrink for the panel";
+    }
   }
 
   RunningProgram program(probe, desktop->DisplayName());
