@@ -14,12 +14,11 @@ mergeInto(LibraryManager.library, {
   // is waiting.
   $BrowserClockYield: null,
 
-  // The page's messages to itself: on a MessageChannel, or to its own window where the
-  // page finds that clearly the quicker as it runs. WebKit carries a channel's messages
-  // through another of its processes, about 0.6 ms each, which put a tick a millisecond
-  // late more often than not, while a message to the window stays in the page (0.02 ms).
-  // Elsewhere the channel's are a little the quicker (0.02 to 0.04 ms against 0.03 to
-  // 0.06), and kept Chromium's ticks the closer.
+  // The page's messages to itself: on a MessageChannel, or to its own window, whichever
+  // the page finds the quicker as it runs. WebKit carries a channel's messages through
+  // another of its processes, about 0.6 ms each, which put a tick a millisecond late more
+  // often than not, while a message to the window stays in the page (0.02 ms). Elsewhere
+  // the two are alike, and the channel's kept Chromium's ticks the closer.
   $browserClockMessages: function () {
     const channel = new MessageChannel();
     const token = 'quorvantel-clock';
@@ -36,22 +35,13 @@ mergeInto(LibraryManager.library, {
       take();
     });
     const ways = [
-      { post: () => channel.port2.postMessage(0), times: [] },
-      { post: () => window.postMessage(token, '*'), times: [] },
+      { post: () => channel.port2.postMessage(0), count: 0, totalMs: 0 },
+      { post: () => window.postMessage(token, '*'), count: 0, totalMs: 0 },
     ];
-    // Each way's first messages are timed, the two in turn, and the slowest few of each
-    // left out: those held up by the page's loading, which may fall on either. The
-    // window's way is taken where it is the quicker by more than a fifth of a millisecond:
-    // WebKit's channel takes 0.4 to 0.9 ms more, where elsewhere the two are within
-    // 0.05 ms of each other. Where the clock steps by a whole millisecond, each time reads
-    // 0 or 1, and their mean tells the time.
-    const TimedEach = 64;
-    const LeftOut = 4;
-    const ChannelSlowerMs = 0.2;
-    const typical = (times) => {
-      const kept = times.sort((a, b) => a - b).slice(0, times.length - LeftOut);
-      return kept.reduce((sum, ms) => sum + ms, 0) / kept.length;
-    };
+    // Each way's first messages are timed, the two in turn; the window's is taken only
+    // where it is clearly the quicker, as the clock's whole millisecond steps read a
+    // message's time as 0 or 1.
+    const TimedEach = 32;
     let chosen = null;
     let turn = 0;
     return (run) => {
@@ -63,10 +53,9 @@ mergeInto(LibraryManager.library, {
       const way = ways[turn++ % 2];
       const posted = performance.now();
       next = () => {
-        way.times.push(performance.now() - posted);
-        if (way === ways[1] && way.times.length === TimedEach) {
-          const slower = typical(ways[0].times) - typical(ways[1].times);
-          chosen = slower > ChannelSlowerMs ? ways[1] : ways[0];
+        way.totalMs += performance.now() - posted;
+        if (++way.count === TimedEach && way === ways[1]) {
+          chosen = ways[1].totalMs < ways[0].totalMs / 2 ? ways[1] : ways[0];
           window.quorvantelClockMessages = chosen === ways[1] ? 'window' : 'channel';
         }
         run();
