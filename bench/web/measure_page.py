@@ -169,8 +169,6 @@ def main():
         # The first present is the canvas's first fill; the ticks' follow.
         presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
         sleeps = floor.evaluate("floorSleeps")
-        strips = drawing.evaluate("floorStrips")
-        messages = page.evaluate("window.quorvantelClockMessages || 'none chosen'")
         errors = page.console_errors() + floor.console_errors() + drawing.console_errors()
         drawing.close()
         floor.close()
@@ -219,7 +217,6 @@ def main():
         print("| tick interval, 99th percentile (longest) | %.2f ms (%.2f ms) | |" %
               (quantile(ticks, 0.99), max(ticks)))
     print("| each rest | %s ms | at least 500.0 ms |" % listing(rests))
-    print_floor_pace(strips, messages)
     total_raw = total_gzipped = 0
     for name in files:
         with open(os.path.join(options.build_web, name), "rb") as f:
@@ -241,17 +238,6 @@ def main():
         if engine != "chromium":
             status |= measure_engine(engine, options)
     return status
-
-
-def print_floor_pace(strips, messages):
-    """The pace the engine allows the drawing floor, whose strips keep their period as the
-    program's ticks do, and which messages the page's clock found the quicker."""
-    intervals = [b - a for a, b in zip(strips, strips[1:])]
-    if intervals:
-        print("| the drawing floor's strips, each due 20 ms after the last was put: a "
-              "second; interval median | %.2f; %.3f ms | |" % (
-                  1000 / statistics.mean(intervals), statistics.median(intervals)))
-    print("| the page's clock's messages (a MessageChannel or its window) | %s | |" % messages)
 
 
 def measure_engine(engine, options):
@@ -284,8 +270,6 @@ def measure_engine(engine, options):
             presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
             step = page.evaluate("quorvantelClockStep")
             sleeps = floor.evaluate("floorSleeps")
-            strips = drawing.evaluate("floorStrips")
-            messages = page.evaluate("window.quorvantelClockMessages || 'none chosen'")
             errors = page.console_errors() + floor.console_errors() + drawing.console_errors()
     finally:
         for b in browsers:
@@ -321,7 +305,6 @@ def measure_engine(engine, options):
         print("| tick interval, 99th percentile (longest) | %.2f ms (%.2f ms) | |" %
               (quantile(ticks, 0.99), max(ticks)))
     print("| each rest | %s ms | at least 500.0 ms |" % listing(rests))
-    print_floor_pace(strips, messages)
     if errors:
         print("errors on the consoles:", *errors, sep="\n  ")
         return 1
