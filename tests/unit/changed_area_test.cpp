@@ -18,6 +18,7 @@
 #include "platform/raster/pixel_area.h"
 #include "platform/surface/collected_drawing.h"
 #include "platform/surface/surface_host.h"
+#include "random_drawing_list.h"
 
 namespace {
 
@@ -93,29 +94,13 @@ TEST(PixelArea, KeepsApartRectanglesAsTheyAreAndClipsToAnImage) {
 constexpr int Width = 64;
 constexpr int Height = 48;
 
-DrawingList RandomList(std::mt19937& random) {
-  std::uniform_int_distribution<int> coordinate(-8, 72);
-  std::uniform_int_distribution<int> colour(1, 3);
-  std::uniform_int_distribution<int> kind(0, 5);
-  DrawingList list{{DrawingOp::Kind::Clear, {0, 0, Width, Height}, {}, {}, 1, 0, 1}};
-  for (int n = 1 + kind(random); n > 0; --n) {
-    DrawingOp op{kind(random) % 2 ? DrawingOp::Kind::Box : DrawingOp::Kind::Pie};
-    op.box = {coordinate(random), coordinate(random), coordinate(random), coordinate(random)};
-    op.fill = op.outline = static_cast<std::uint32_t>(colour(random));
-    op.radialStart = {coordinate(random), coordinate(random)};
-    op.radialEnd = {coordinate(random), coordinate(random)};
-    list.push_back(op);
-  }
-  return list;
-}
-
 TEST(ChangedArea, HoldsEveryPixelThatAFrameChanged) {
   std::mt19937 random(20261218);
   for (int sequence = 0; sequence < 100; ++sequence) {
     std::vector<std::uint32_t> pixels(Width * Height, 0);
     Image image{pixels.data(), Width, Height, Width, {}};
     CollectedDrawing drawing;
-    DrawingList list = RandomList(random);
+    DrawingList list = RandomDrawingList(random, Width, Height);
     for (int step = 0; step < 8; ++step) {
       const std::vector<std::uint32_t> before = pixels;
       drawing.unshown.Clear();
@@ -132,7 +117,7 @@ TEST(ChangedArea, HoldsEveryPixelThatAFrameChanged) {
       // Mostly the same shapes moved by a pixel or two, as frames go.
       std::uniform_int_distribution<int> move(-2, 2);
       if (step % 3 == 2) {
-        list = RandomList(random);
+        list = RandomDrawingList(random, Width, Height);
       } else {
         for (std::size_t i = 1; i < list.size(); ++i) {
           const int dx = move(random);

@@ -15,6 +15,7 @@
 
 #include "platform/portable/display/wayland/buffer_ledger.h"
 #include "platform/surface/collected_drawing.h"
+#include "random_drawing_list.h"
 
 namespace {
 
@@ -50,23 +51,10 @@ std::vector<std::array<int, 4>> Corners(const PixelArea& area) {
   return corners;
 }
 
-// A clear of the whole picture (or, with `cleared` false, of all but its last column, so
-// that the list leaves pixels to what the image held) and panels and half-discs.
-DrawingList RandomList(std::mt19937& random, bool cleared) {
-  std::uniform_int_distribution<int> coordinate(-8, 72);
-  std::uniform_int_distribution<int> colour(1, 3);
-  std::uniform_int_distribution<int> kind(0, 5);
-  DrawingList list{
-      {DrawingOp::Kind::Clear, {0, 0, cleared ? Width : Width - 1, Height}, {}, {}, 1, 0, 1}};
-  for (int n = 1 + kind(random); n > 0; --n) {
-    DrawingOp op{kind(random) % 2 ? DrawingOp::Kind::Box : DrawingOp::Kind::Pie};
-    op.box = {coordinate(random), coordinate(random), coordinate(random), coordinate(random)};
-    op.fill = op.outline = static_cast<std::uint32_t>(colour(random));
-    op.radialStart = {coordinate(random), coordinate(random)};
-    op.radialEnd = {coordinate(random), coordinate(random)};
-    list.push_back(op);
-  }
-  return list;
+// A list's clear covers the whole picture, or, with `cleared` false, all but its last column,
+// so that the list leaves pixels to what the image held.
+int ClearWidth(bool cleared) {
+  return cleared ? Width : Width - 1;
 }
 
 // The next frame: mostly the same shapes moved by a pixel or a quarter of the way across,
@@ -74,7 +62,7 @@ DrawingList RandomList(std::mt19937& random, bool cleared) {
 void NextList(DrawingList& list, std::mt19937& random, int step, bool cleared) {
   std::uniform_int_distribution<int> move(-2, 2);
   if (step % 7 == 6) {
-    list = RandomList(random, cleared);
+    list = RandomDrawingList(random, ClearWidth(cleared), Height);
     return;
   }
   if (step % 5 == 4) return;
@@ -158,7 +146,7 @@ TEST(PaintingIntoBuffers, EachBufferPresentedHoldsTheFrameAndSendsWhatAnImageWou
       Image singleImage = ImageOf(single);
       CollectedDrawing singleDrawing;
       std::vector<std::pair<int, int>> held;  // buffer, the frame it was presented at
-      DrawingList list = RandomList(random, c.cleared);
+      DrawingList list = RandomDrawingList(random, ClearWidth(c.cleared), Height);
       for (int frame = 0; frame < 24; ++frame) {
         drawing.pending = list;
         FinishCollectedDrawing(drawing, image,
