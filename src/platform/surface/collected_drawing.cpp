@@ -28,7 +28,6 @@ void FinishCollectedDrawing(CollectedDrawing& drawing, raster::Image& image,
       PaintDrawingList(image, drawing.pending);
       drawing.unshown.Add(raster::PixelRect{0, 0, image.width, image.height});
     }
-    drawing.lacking.Clear();
     // The rows and the list change places with those before, so that each keeps its room.
     std::swap(drawing.paintedRows, drawing.nextRows);
     drawing.paintedRowsKnown = resolved;

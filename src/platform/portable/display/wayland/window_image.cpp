@@ -144,7 +144,7 @@ std::int64_t TopLevelWindow::CommitPending() {
   } else {
     wl_surface_set_buffer_scale(surface_, bufferScale_);
   }
-  if (connection_->compositorVersion() >= 4) {
+  if (connection_->compositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     for (const raster::PixelRect& rect : damage.rects()) {
       wl_surface_damage_buffer(surface_, rect.left, rect.top, rect.right - rect.left,
                                rect.bottom - rect.top);
