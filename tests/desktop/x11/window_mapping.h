@@ -2,16 +2,23 @@
 // the process starts.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "desktop_probe.h"
 
 class MappingWatch {
  public:
-  // Watches from now on for the top-level windows that clients create.
+  // Watches from now on for the top-level windows that clients create, on a thread of its
+  // own, so that a new window is watched as soon as the server reports it, whatever the
+  // test's own thread is doing meanwhile (starting the process, say, on a loaded machine).
   explicit MappingWatch(const std::string& displayName);
   ~MappingWatch();
   MappingWatch(const MappingWatch&) = delete;
@@ -29,7 +36,24 @@ class MappingWatch {
                                        std::string* why);
 
  private:
+  // What the watch saw of one window: mapped, or already on the screen when the watch
+  // first heard of it.
+  struct Sighting {
+    long process;
+    Mapped mapped;
+    bool seenTooLate;
+  };
+
+  void Watch();
+  void Record(const Sighting& sighting);
+
   struct _XDisplay* display_;
-  // The windows created since the watch began, whose mapping it is watching.
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable sighted_;
+  std::vector<Sighting> sightings_;
+  // Read and written by the watch's thread alone: the windows created since the watch
+  // began, whose mapping it is watching.
   std::set<WindowId> watched_;
+  std::thread thread_;
 };
