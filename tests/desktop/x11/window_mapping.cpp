@@ -29,10 +29,18 @@ std::optional<MappingWatch::Mapped> MappingWatch::WaitForMapping(long process,
                                                                  std::chrono::milliseconds timeout,
                                                                  std::string* why) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto notYet = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < deadline) {
     if (XPending(display_) == 0) {
+      // A round trip that brings no report says that the server had mapped no watched
+      // window (and created none) when it handled it: the mapping is later than this.
+      // Asked every few milliseconds, that moment stays close to the mapping.
+      const auto before = std::chrono::steady_clock::now();
+      XSync(display_, False);
+      if (XPending(display_) > 0) continue;
+      notYet = before;
       pollfd readable{ConnectionNumber(display_), POLLIN, 0};
-      poll(&readable, 1, 10);
+      poll(&readable, 1, 2);
       continue;
     }
     XEvent event;
@@ -53,7 +61,9 @@ std::optional<MappingWatch::Mapped> MappingWatch::WaitForMapping(long process,
     }
     if (event.type != MapNotify || !watched_.count(event.xmap.window)) continue;
     const auto at = std::chrono::steady_clock::now();
-    if (ProcessOf(display_, event.xmap.window) == process) return Mapped{event.xmap.window, at};
+    if (ProcessOf(display_, event.xmap.window) == process) {
+      return Mapped{event.xmap.window, at, notYet};
+    }
   }
   *why = "no window of the process was mapped";
   return std::nullopt;
