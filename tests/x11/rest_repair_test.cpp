@@ -33,7 +33,6 @@ namespace {
 using platform::raster::Rgb;
 using Clock = std::chrono::steady_clock;
 
-constexpr Rgb ButtonFace{240, 240, 240};
 // In no frame, so that the covering window is told from the picture.
 constexpr Rgb CoverColour{255, 0, 0};
 // Part of the client area, across the ring and both panels.
@@ -174,13 +173,19 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
     *restEndsNoEarlier = mapped->notYet + RestLength;
     *window = program->window();
     // The frame is looked for in the part that a window passes over, whatever is lost
-    // later: a look at all of a window scaled twice over would take much of the rest.
+    // later: a look at all of a window scaled twice over would take much of the rest. The
+    // part is the rest's frame in the first rest only (the ticks around it draw others);
+    // a later rest that shows it again comes after the moment the first can end, which
+    // leaves the test too late.
     const ScreenRect looked = PassedOver(GetParam().scale);
-    const std::optional<std::vector<Rgb>> first =
-        FirstDrawnPicture(*probe_, LookAt(*window, looked), ButtonFace);
-    EXPECT_TRUE(first) << "the client area never showed anything but the button face";
-    if (!first) return nullptr;
-    EXPECT_TRUE(*first == PartOf(*restFrame_, looked)) << "the first frame is not offset 0's";
+    const std::vector<Rgb> restFramePart = PartOf(*restFrame_, looked);
+    const Look look = LookAt(*window, looked);
+    const bool shown = probe_->WaitFor([&] {
+      const std::optional<std::vector<Rgb>> shot = look();
+      return shot && *shot == restFramePart;
+    });
+    EXPECT_TRUE(shown) << "the client area never showed the first rest's frame";
+    if (!shown) return nullptr;
     return program;
   }
 
