@@ -1,11 +1,15 @@
 // While the program rests, its thread handles nothing, yet the window keeps its picture:
 // whatever part the screen loses meanwhile is drawn again at once from the last frame, by
 // the server where it keeps the window's hidden parts, by the program's display layer
-// where it does not. Each check is made in the first rest: its frame, at offset 0, is
-// shown at no other tick, so that a picture seen whole again proves the rest still on
-// (the ticks next to every later rest draw the same picture as the rest itself). On a
-// screen scaled twice over, the lost part's edges cut through the picture's 2 x 2 blocks,
-// and what is drawn again is still exactly the blocks.
+// where it does not. Each check is made in the first rest, which follows the window's
+// mapping: it cannot end before 500 ms after a moment the test saw the window not yet
+// mapped, so a look at the lost part that came back before then and showed the rest's
+// frame there saw it drawn again during the rest. (Right after the rest the program
+// draws what was lost anyway, for an instant before the next tick; that instant comes
+// later.) Only the lost part is looked at, so that each look is cheap enough for a
+// loaded machine under the sanitizers. On a screen scaled twice over, the lost part's
+// edges cut through the picture's 2 x 2 blocks, and what is drawn again is still exactly
+// the blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "other_client.h"
@@ -21,29 +26,29 @@
 #include "running_program.h"
 #include "scaled_picture.h"
 #include "window_managers.h"
+#include "window_mapping.h"
 
 namespace {
 
 using platform::raster::Rgb;
 using Clock = std::chrono::steady_clock;
 
-constexpr Rgb ButtonFace{240, 240, 240};
 // In no frame, so that the covering window is told from the picture.
 constexpr Rgb CoverColour{255, 0, 0};
 // Part of the client area, across the ring and both panels.
 constexpr ScreenRect CoveredPart{100, 80, 300, 200};
-// A rest that ends before the test has done its part proves nothing either way; the test
-// then starts the program again for another first rest.
+// A rest that can end before the test has done its part proves nothing either way; the
+// test then starts the program again for another first rest, saying so.
 constexpr int Attempts = 5;
 // The program's first rest, from its first frame.
 constexpr std::chrono::milliseconds RestLength{500};
 // The least of the rest that must be left once the screen has given back what it hid for
 // a picture not whole again by the rest's end to count against the program: it draws the
-// lost part again in 5 to 25 ms, and the test takes two full readings of the screen (tens
-// of milliseconds each at scale 2 on a loaded machine) to see it whole twice running. A
-// give-back later than that in the rest is the test's lateness, as a rest over before the
-// test could look is.
-constexpr std::chrono::milliseconds LeastRestLeft{200};
+// lost part again in 5 to 25 ms, and one look at that part takes tens of milliseconds (a
+// whole window scaled twice over, up to about 80 ms on a loaded machine under the
+// sanitizers). A give-back later than that in the rest is the test's lateness, as a rest
+// over before the test could look is.
+constexpr std::chrono::milliseconds LeastRestLeft{150};
 
 struct Screen {
   const char* name;
@@ -68,75 +73,47 @@ const Screen Screens[] = {
 enum class Outcome {
   Kept,     // the rest's frame whole again, while the rest went on
   Lost,     // the rest ended with the lost part not drawn again
-  TooLate,  // the rest was over before the test could look
+  TooLate,  // the rest could be over before the test could look
 };
 
-// Whether a first rest's outcome calls for another: where the test itself was too late
-// to disturb the window within the rest, which says nothing of the program. Under the
-// sanitizers the program draws several times slower, and on a loaded machine a repair of
-// a screen scaled twice over can take the rest of a rest that began late: there a rest that
-// ended before the picture was whole again is tried again too, saying so, and only a
-// repair missing from every rest fails. That hides no fault: the tree without them holds
-// each repair to its first rest, and fails it there.
-bool Again(Outcome outcome) {
-#ifdef QUORVANTEL_SANITIZED
-  return outcome == Outcome::TooLate || outcome == Outcome::Lost;
-#else
-  return outcome == Outcome::TooLate;
-#endif
+// The part of the client area that a window passing over it covers: on a scaled screen
+// the same part of the picture, one pixel of the screen to the right and down, so that its
+// edges cut through blocks.
+ScreenRect PassedOver(int scale) {
+  return {CoveredPart.left * scale + (scale - 1), CoveredPart.top * scale + (scale - 1),
+          CoveredPart.width * scale, CoveredPart.height * scale};
 }
 
-// Whether the halves stand apart, so that the rest is over: the two columns either side
-// of the centre line show the white between the panels, in the rows above the ring. A
-// part of the window that nobody has drawn again is never white.
-bool HalvesApart(const std::vector<Rgb>& shot, int width, int scale) {
-  constexpr Rgb White{255, 255, 255};
-  for (int y = 120 * scale; y < 140 * scale; ++y) {
-    for (int x = 319 * scale; x < 321 * scale; ++x) {
-      if (shot[static_cast<std::size_t>(y) * width + x] == White) return true;
-    }
+// The pixels of a part of the picture, row by row.
+std::vector<Rgb> PartOf(const RgbImage& picture, ScreenRect part) {
+  std::vector<Rgb> pixels;
+  pixels.reserve(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+  for (int y = part.top; y < part.top + part.height; ++y) {
+    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width;
+    pixels.insert(pixels.end(), row + part.left, row + part.left + part.width);
   }
-  return false;
+  return pixels;
 }
 
-// Watches the client area once the screen has given back what it hid (the cover gone, the
-// window restored), until it shows the rest's frame whole twice running, or the halves
-// apart. Right after the rest the program draws the whole window again for an instant
-// before the next tick; twice running rules that instant out.
-Outcome WatchUntilWhole(const DesktopProbe& probe, WindowId window, const RgbImage& restFrame,
-                        int scale, Clock::duration* took) {
-  const Clock::time_point start = Clock::now();
-  bool partSeenMissing = false;
-  bool wholeSeen = false;
-  Outcome outcome = Outcome::Lost;
+// What the test reads of the client area: the lost part, or all of it where the window
+// lost all of it (a window of another size then reads as another number of pixels).
+using Look = std::function<std::optional<std::vector<Rgb>>()>;
+
+// Looks at the lost part until a look that came back before `restEndsNoEarlier` shows the
+// rest's frame there, or that moment has passed. The moment that look came back; none if
+// no look did.
+std::optional<Clock::time_point> WatchUntilWhole(const DesktopProbe& probe, const Look& look,
+                                                 const std::vector<Rgb>& restFrame,
+                                                 Clock::time_point restEndsNoEarlier) {
+  std::optional<Clock::time_point> whole;
   probe.WaitFor([&] {
-    const std::optional<std::vector<Rgb>> shot = probe.Screenshot(window);
-    if (!shot) return false;
-    // A window of another size shows bare background beside its picture, or a part of it.
-    if (shot->size() != restFrame.pixels.size()) {
-      partSeenMissing = true;
-      wholeSeen = false;
-      return false;
-    }
-    if (*shot == restFrame.pixels) {
-      if (wholeSeen) {
-        outcome = Outcome::Kept;
-        return true;
-      }
-      wholeSeen = true;
-      *took = Clock::now() - start;
-      return false;
-    }
-    if (HalvesApart(*shot, restFrame.width, scale)) {
-      outcome = partSeenMissing ? Outcome::Lost : Outcome::TooLate;
-      return true;
-    }
-    // Still resting, with part of the picture missing.
-    partSeenMissing = true;
-    wholeSeen = false;
-    return false;
+    const std::optional<std::vector<Rgb>> shot = look();
+    const Clock::time_point back = Clock::now();
+    if (back >= restEndsNoEarlier) return true;
+    if (shot && *shot == restFrame) whole = back;
+    return whole.has_value();
   });
-  return outcome;
+  return whole;
 }
 
 class RepairDuringRest : public testing::TestWithParam<Screen> {
@@ -166,46 +143,88 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
     return desktop_ ? desktop_->DisplayName() : PrivateDesktop::DisplayName();
   }
 
+  // What the test reads of the client area: the part given, or all of it.
+  Look LookAt(WindowId window, const std::optional<ScreenRect>& part) const {
+    return [this, window, part] {
+      return part ? probe_->Screenshot(window, *part) : probe_->Screenshot(window);
+    };
+  }
+
   // Starts the program and returns once its first frame is on the screen, in the rest
-  // that follows it; `firstSeen` is when the test saw that frame, which is no earlier than
-  // the rest began.
-  std::unique_ptr<RunningProgram> StartResting(WindowId* window, Clock::time_point* firstSeen) {
+  // that follows it. `restEndsNoEarlier` is 500 ms after a moment the window was not yet
+  // mapped: the program draws its first frame, and then rests, once it has seen the window
+  // mapped. None, without a failure, where the window was mapped before the watch could see
+  // it (its reason in *missed).
+  std::unique_ptr<RunningProgram> StartResting(WindowId* window,
+                                               Clock::time_point* restEndsNoEarlier,
+                                               std::string* missed) {
+    MappingWatch watch(DisplayName());
     auto program = std::make_unique<RunningProgram>(*probe_, DisplayName());
     std::string why;
-    EXPECT_TRUE(program->WaitUntilShown(&why)) << why;
+    const std::optional<MappingWatch::Mapped> mapped =
+        watch.WaitForMapping(program->process().pid(), Patience, &why);
+    std::string whyNotShown;
+    EXPECT_TRUE(program->WaitUntilShown(&whyNotShown)) << whyNotShown;
+    if (!mapped) {
+      EXPECT_TRUE(program->window() != 0) << why;
+      *missed = why;
+      return nullptr;
+    }
+    *restEndsNoEarlier = mapped->notYet + RestLength;
     *window = program->window();
-    const std::optional<std::vector<Rgb>> first = FirstDrawnPicture(*probe_, *window, ButtonFace);
-    *firstSeen = Clock::now();
-    EXPECT_TRUE(first) << "the client area never showed anything but the button face";
-    if (!first) return nullptr;
-    EXPECT_EQ(PictureDifferences(*first, *restFrame_), "") << "the first frame is not offset 0's";
+    // The frame is looked for in the part that a window passes over, whatever is lost
+    // later: a look at all of a window scaled twice over would take much of the rest. The
+    // part is the rest's frame in the first rest only (the ticks around it draw others);
+    // a later rest that shows it again comes after the moment the first can end, which
+    // leaves the test too late.
+    const ScreenRect looked = PassedOver(GetParam().scale);
+    const std::vector<Rgb> restFramePart = PartOf(*restFrame_, looked);
+    const Look look = LookAt(*window, looked);
+    const bool shown = probe_->WaitFor([&] {
+      const std::optional<std::vector<Rgb>> shot = look();
+      return shot && *shot == restFramePart;
+    });
+    EXPECT_TRUE(shown) << "the client area never showed the first rest's frame";
+    if (!shown) return nullptr;
     return program;
   }
 
+  // The rest's frame in the part given, or all of it.
+  std::vector<Rgb> RestFramePart(const std::optional<ScreenRect>& part) const {
+    return part ? PartOf(*restFrame_, *part) : restFrame_->pixels;
+  }
+
   // Starts the program and, in its first rest, does to its window what `disturb` does,
-  // then watches the picture come back; again with a new first rest while the rest was
-  // over too soon, up to Attempts times. `disturb` may fail the test.
-  Outcome InFirstRest(const std::function<void(WindowId)>& disturb, Clock::duration* took) {
+  // then watches the part of it that was lost (all of it without a part) come back; again
+  // with a new first rest while the rest was over too soon, up to Attempts times.
+  // `disturb` may fail the test.
+  Outcome InFirstRest(const std::optional<ScreenRect>& part,
+                      const std::function<void(WindowId)>& disturb, Clock::duration* took) {
+    const std::vector<Rgb> restFrame = RestFramePart(part);
     Outcome outcome = Outcome::TooLate;
-    for (int attempt = 0; attempt < Attempts && Again(outcome); ++attempt) {
+    std::string tooLate;
+    for (int attempt = 0; attempt < Attempts && outcome == Outcome::TooLate; ++attempt) {
       if (attempt > 0) {
-        std::printf("first rest %d of %d %s; the program is started again for another\n", attempt,
-                    Attempts,
-                    outcome == Outcome::TooLate
-                        ? "was over before the test had done its part"
-                        : "ended before the picture was whole again, under the sanitizers");
+        std::printf("first rest %d of %d: %s; the program is started again for another\n", attempt,
+                    Attempts, tooLate.c_str());
       }
       WindowId window = 0;
-      Clock::time_point firstSeen;
-      std::unique_ptr<RunningProgram> program = StartResting(&window, &firstSeen);
-      if (!program) return Outcome::Lost;
+      Clock::time_point restEndsNoEarlier;
+      std::unique_ptr<RunningProgram> program = StartResting(&window, &restEndsNoEarlier, &tooLate);
+      if (HasFailure()) return Outcome::Lost;
+      if (!program) continue;
       disturb(window);
       if (HasFatalFailure()) return Outcome::Lost;
       const Clock::time_point givenBack = Clock::now();
-      outcome = WatchUntilWhole(*probe_, window, *restFrame_, GetParam().scale, took);
-      // The rest ended no later than RestLength after the test saw its first frame.
-      if (outcome == Outcome::Lost && firstSeen + RestLength - givenBack < LeastRestLeft) {
-        outcome = Outcome::TooLate;
+      const std::optional<Clock::time_point> whole =
+          WatchUntilWhole(*probe_, LookAt(window, part), restFrame, restEndsNoEarlier);
+      restLeft_ = restEndsNoEarlier - givenBack;
+      if (whole) {
+        *took = *whole - givenBack;
+        outcome = Outcome::Kept;
+      } else {
+        outcome = restLeft_ < LeastRestLeft ? Outcome::TooLate : Outcome::Lost;
+        tooLate = "the rest could end before the test had done its part";
       }
     }
     return outcome;
@@ -214,29 +233,36 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
   void Report(Outcome outcome, Clock::duration took, const char* what) {
     ASSERT_NE(outcome, Outcome::TooLate)
         << "in " << Attempts << " first rests the test could not " << what << " in time";
-    ASSERT_EQ(outcome, Outcome::Kept) << "the rest ended before the window's picture was whole";
-    const auto ms = std::chrono::duration<double, std::milli>(took).count();
-    std::printf("picture whole again %.1f ms after it was given back\n", ms);
-    RecordProperty("repair_ms", std::to_string(ms));
+    const auto ms = [](Clock::duration duration) {
+      return std::chrono::duration<double, std::milli>(duration).count();
+    };
+    ASSERT_EQ(outcome, Outcome::Kept)
+        << "the lost part was not drawn again in the " << ms(restLeft_)
+        << " ms that the rest had at least left when the screen gave it back";
+    std::printf(
+        "picture whole again %.1f ms after it was given back, with at least %.1f ms of "
+        "the rest left then\n",
+        ms(took), ms(restLeft_));
+    RecordProperty("repair_ms", std::to_string(ms(took)));
   }
 
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<DesktopProbe> probe_;
   std::optional<RgbImage> restFrame_;
+  // The least of the rest left at the last give-back.
+  Clock::duration restLeft_{};
 };
 
 TEST_P(RepairDuringRest, WindowPassingOverLeavesTheFrame) {
   SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("WindowPassingOver");
   Clock::duration took{};
+  const ScreenRect part = PassedOver(GetParam().scale);
   const Outcome outcome = InFirstRest(
+      part,
       [&](WindowId window) {
-        // On a scaled screen the same part of the picture, one pixel of the screen to the
-        // right and down, so that its edges cut through blocks.
-        const int k = GetParam().scale;
         const ScreenRect client = probe_->ClientRect(window);
-        const ScreenRect onScreen{client.left + CoveredPart.left * k + (k - 1),
-                                  client.top + CoveredPart.top * k + (k - 1), CoveredPart.width * k,
-                                  CoveredPart.height * k};
+        const ScreenRect onScreen{client.left + part.left, client.top + part.top, part.width,
+                                  part.height};
         OtherClient other(DisplayName());
         other.Cover(onScreen, CoverColour);
         // The cover is seen on the screen before it goes, so that the window did lose that
@@ -258,6 +284,7 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
   SKIP_WHERE_THE_WINDOW_MANAGER_CANNOT("MinimisedDuringRest");
   Clock::duration took{};
   const Outcome outcome = InFirstRest(
+      std::nullopt,
       [&](WindowId window) {
         OtherClient other(DisplayName());
         other.Minimise(window);
@@ -289,6 +316,7 @@ TEST_P(RepairDuringRest, MinimisedAndRestoredShowsTheFrame) {
 TEST_P(RepairDuringRest, SizeImposedFromOutsideIsPutBackAtOnce) {
   Clock::duration took{};
   const Outcome outcome = InFirstRest(
+      std::nullopt,
       [&](WindowId window) {
         probe_->RequestSize(window, 800, 600);
         ASSERT_TRUE(probe_->RoundTripThroughWindowManager());

@@ -12,8 +12,10 @@ long ProcessOf(Display* display, Window window) {
   return process.size() == 1 ? process[0] : 0;
 }
 
-// How long the watch's thread waits for the server before it looks whether to stop.
-constexpr int StopCheckMs = 10;
+// How long the watch's thread waits for the server before it asks the server again (and
+// looks whether to stop): a few milliseconds, so that the last round trip before a
+// mapping is close to it.
+constexpr int QuietCheckMs = 2;
 
 }  // namespace
 
@@ -41,10 +43,18 @@ void MappingWatch::Record(const Sighting& sighting) {
 }
 
 void MappingWatch::Watch() {
+  // The watch begins before the process starts, when none of its windows is mapped.
+  auto notYet = std::chrono::steady_clock::now();
   while (!stop_) {
     if (XPending(display_) == 0) {
+      // A round trip that brings no report says that the server had mapped no watched
+      // window (and created none) when it handled it: a mapping is later than this.
+      const auto before = std::chrono::steady_clock::now();
+      XSync(display_, False);
+      if (XPending(display_) > 0) continue;
+      notYet = before;
       pollfd readable{ConnectionNumber(display_), POLLIN, 0};
-      poll(&readable, 1, StopCheckMs);
+      poll(&readable, 1, QuietCheckMs);
       continue;
     }
     XEvent event;
@@ -59,18 +69,19 @@ void MappingWatch::Watch() {
       // that. Mapped inside a frame that is not yet on the screen, it is not yet to be
       // seen either, and the watch is in time: the moment is now. Viewable already, the
       // moment was missed.
+      const auto asked = std::chrono::steady_clock::now();
       XWindowAttributes attributes{};
       if (XGetWindowAttributes(display_, created, &attributes) &&
           attributes.map_state != IsUnmapped) {
         Record({ProcessOf(display_, created),
-                {created, std::chrono::steady_clock::now()},
+                {created, std::chrono::steady_clock::now(), asked},
                 attributes.map_state == IsViewable});
       }
       continue;
     }
     if (event.type != MapNotify || !watched_.count(event.xmap.window)) continue;
     const auto at = std::chrono::steady_clock::now();
-    Record({ProcessOf(display_, event.xmap.window), {event.xmap.window, at}, false});
+    Record({ProcessOf(display_, event.xmap.window), {event.xmap.window, at, notYet}, false});
   }
 }
 

@@ -28,6 +28,11 @@ class MappingWatch {
     WindowId window;
     // When the watch read the server's report that the window was mapped.
     std::chrono::steady_clock::time_point at;
+    // A moment when the window was not yet on the screen: just before the watch's last
+    // round trip to the server that came back with nothing reported, before the mapping
+    // (or before the look that found it mapped inside a frame not yet shown). Whatever the
+    // process did after seeing its window on the screen, it did after this.
+    std::chrono::steady_clock::time_point notYet;
   };
   // Waits until a window whose _NET_WM_PID is `process` has been mapped. None, with the
   // reason in *why, if that did not happen within `timeout`, or happened before the watch
