@@ -3,7 +3,9 @@
 on the console being seen) works, so that a check that passes has looked."""
 
 import os
+import signal
 import sys
+import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -123,6 +125,47 @@ class OtherEngines(unittest.TestCase):
                 self.assertGreater(len(processes), 1)
                 self.assertFalse(os.path.exists(folder))
                 self.assertEqual([p for p in processes if os.path.exists("/proc/%d" % p)], [])
+
+    def test_webkit_tells_a_session_that_a_page_crash_ended(self):
+        # WebKitWebDriver ends its whole session when a page's web process ends, and then
+        # refuses every command: the browser keeps the driver's reason, by which the page
+        # tests know to start another for the cases after the one that met it.
+        try:
+            browser = webkit.Browser(window_size=(800, 600))
+        except webkit.WebDriverError as reason:
+            if "is not installed" in str(reason):
+                self.skipTest(str(reason))
+            raise
+        try:
+            before = set(web_processes(browser))
+            page = browser.new_page()
+            page.navigate(self.server.url("index.html"))
+            self.assertEqual(page.evaluate("document.title"), "stub")
+            self.assertIsNone(browser.lost)
+            started = set(web_processes(browser)) - before
+            self.assertEqual(len(started), 1, "the page's web process")
+            os.kill(started.pop(), signal.SIGKILL)
+            with self.assertRaisesRegex(webkit.WebDriverError, "invalid session id"):
+                deadline = time.monotonic() + 10
+                while time.monotonic() < deadline:  # until the driver has seen it end
+                    page.evaluate("1")
+                    time.sleep(0.05)
+            self.assertRegex(browser.lost, "page crash or hang")
+        finally:
+            browser.close()
+
+
+def web_processes(browser):
+    """The ids of BROWSER's WebKit web processes."""
+    ids = []
+    for pid in browser.processes():
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                if b"WebKitWebProcess" in f.read():
+                    ids.append(pid)
+        except OSError:
+            pass
+    return ids
 
 
 if __name__ == "__main__":

@@ -107,6 +107,14 @@ def browser_for(engine, scale=1, scripts=True):
             raise unittest.SkipTest("Firefox turns JavaScript off for a whole profile only, "
                                     "and its driver's scripts then do not run either")
         key = (engine, 1)
+    lost = getattr(_other_browsers.get(key), "lost", None)
+    if lost:
+        # WebKitWebDriver has ended the session of this browser, as it does when the web
+        # process of a page of it ends: the case that met it has failed with the reason,
+        # and the cases after it get a browser of their own, saying so.
+        print("\n%s: a new WebKitGTK for the cases from here on, as the last one's session "
+              "ended: %s" % (engine, lost))
+        _other_browsers.pop(key).close()
     if key not in _other_browsers:
         try:
             if engine == "webkit":
@@ -256,8 +264,13 @@ class Pace(unittest.TestCase):
         cls.row = frames.telling_row()
         cls.page = load(row=cls.row, engine=cls.engine)
         wait_for(cls.page, "quorvantelTest.done", 5, "the first frame")
+        # The machine's load over the two cycles: its runnable tasks (the one-minute load
+        # average, at their start and at their end) for each of its cores.
+        runnable = [os.getloadavg()[0]]
         cls.page.evaluate("new Promise(done => setTimeout(done, %d))" % (2 * CYCLE_MS + 300),
                           timeout=2 * CYCLE_MS / 1000 + 10)
+        runnable.append(os.getloadavg()[0])
+        cls.load_per_core = max(runnable) / os.cpu_count()
         cls.visibility = cls.page.evaluate("quorvantelTest.visibility")
         offset_of = {tuple(harness.runs(frames.row(n, cls.row))): n for n in harness.OFFSETS}
         ticks = cls.page.evaluate("quorvantelTest.rows")[1:]
@@ -318,12 +331,15 @@ class Pace(unittest.TestCase):
         if min(rests) < REST_MS:
             problems.append("a rest is under %d ms: %s" % (
                 REST_MS, ", ".join("%.1f ms" % ms for ms in rests)))
-        if self.engine == "webkit" and len(problems) == 1 and median_missed:
-            # Under WebKitGTK, on a loaded machine without a GPU, the ticks come late often
-            # enough that the median is 20 or 21 ms (its messages take about 0.6 ms, and
-            # its compositing runs in software; see docs/performance.md). Told here, with
-            # the figures, rather than failed; nothing may come early all the same.
-            self.skipTest("WebKitGTK's pace on this machine: " + problems[0])
+        if (self.engine == "webkit" and len(problems) == 1 and median_missed and
+                self.load_per_core >= 1):
+            # WebKitGTK keeps the median where the machine has a core to spare, but where
+            # every core has work waiting, its web process (which composites in software
+            # on a machine without a GPU) is held up often enough that 20 ms is no longer
+            # the most common interval (see docs/performance.md). Told there, with the
+            # figures, rather than failed; nothing may come early all the same.
+            self.skipTest("WebKitGTK's pace on a machine with %.1f runnable tasks a core: %s" %
+                          (self.load_per_core, problems[0]))
         self.assertEqual(problems, [])
 
 

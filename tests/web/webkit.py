@@ -56,6 +56,8 @@ class Browser(devtools.Session):
         self.folder = tempfile.mkdtemp(prefix="quorvantel-web-")
         self.processes_started = []
         self.session = None
+        # Why the driver ended the session, once a command has been refused for it.
+        self.lost = None
         self._pages = []
         try:
             self._start()
@@ -134,7 +136,14 @@ class Browser(devtools.Session):
         return reply.get("value")
 
     def call(self, method, path, body=None, timeout=30):
-        return self._request(method, "/session/%s%s" % (self.session, path), body, timeout)
+        try:
+            return self._request(method, "/session/%s%s" % (self.session, path), body, timeout)
+        except WebDriverError as error:
+            # The driver ends the whole session when the web process of any of its pages
+            # ends ("page crash or hang"), and refuses every command after that.
+            if "invalid session id" in str(error) and self.lost is None:
+                self.lost = str(error)
+            raise
 
     def new_page(self):
         # From the first window, which stays: the driver makes one only from a window it has.

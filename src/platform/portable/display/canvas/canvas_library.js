@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   quorvantel_canvas_open__deps: ['$CanvasPage'],
   quorvantel_canvas_open: function () {
     const canvas = Module['canvas'];
-    const context = canvas && canvas.getContext && canvas.getContext('2d', { alpha: false });
+    const context = canvas && canvas.getContext && canvas.getContext('2d', { alpha: false, willReadFrequently: true });
     if (!context) return 0;
     // Four values an event: kind (0 key down, 1 key up, 2 focus, 3 blur), and for a key
     // its event's code and key, and whether Alt was held. The handlers only queue: a
