@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -99,7 +100,10 @@ bool SamePicture(const Look& one, const Look& other) {
              static_cast<std::ptrdiff_t>(y - look.shotAt.top) * look.shot.width +
              (area.left - look.shotAt.left);
     };
-    if (!std::equal(row(one), row(one) + area.width, row(other))) return false;
+    if (std::memcmp(&*row(one), &*row(other),
+                    static_cast<std::size_t>(area.width) * sizeof(platform::raster::Rgb)) != 0) {
+      return false;
+    }
   }
   return true;
 }
@@ -107,17 +111,23 @@ bool SamePicture(const Look& one, const Look& other) {
 // The part of the screen that holds the client area at every rest, once a look has found
 // it at `found`: a look in motion finds the dark panel's corner, and so the area, moved
 // left with its half by up to 100 picture pixels, so the part reaches that much further
-// right; cut to the screen.
+// right, and as far left, where a rest that is not the frame of offset 0 may be found;
+// cut to the screen.
 ScreenRect PartAround(const ScreenRect& found, double scale, const Look& look) {
-  const int right = std::min(found.left + found.width + static_cast<int>(std::ceil(100 * scale)),
-                             look.shotAt.left + look.shot.width);
-  return {found.left, found.top, right - found.left, found.height};
+  const int margin = static_cast<int>(std::ceil(100 * scale));
+  const int left = std::max(found.left - margin, look.shotAt.left);
+  const int right = std::min(found.left + found.width + margin, look.shotAt.left + look.shot.width);
+  return {left, found.top, right - left, found.height};
 }
 
-// A picture in motion lasts one tick of 20 ms; one that the looks find unchanged for this
-// long is at a rest, whether they are quick (a part of the screen in the tree without the
-// sanitizers) or slow (a whole large screen under them, where two looks span this).
-constexpr Milliseconds HeldStill{150};
+// A picture in motion lasts one tick of 20 ms; one that the looks find unchanged for 200
+// ms, ten ticks and two fifths of the rest, is at a rest, whether the looks are quick (a
+// part of the screen) or slow (two then span this), and a look that finds the window as
+// late as 250 ms into the rest still has the time to see it held. Two looks in a row alone were not
+// enough: on a busy machine the compositor and the X server behind it may show no new frame between
+// two quick looks, and under the sanitizers two slow whole looks of scale 3 once agreed on a frame
+// in motion that stayed on the screen between them.
+constexpr Milliseconds HeldStill{200};
 
 // The first rest: the very first look that finds the window, when it shows the frame of
 // offset 0 (a window shows nothing before its first present, and no frame in motion is

@@ -163,15 +163,7 @@ class Nested final : public Compositor {
     RgbImage screen{image->width, image->height, {}};
     screen.pixels.resize(static_cast<std::size_t>(image->width) *
                          static_cast<std::size_t>(image->height));
-    platform::raster::Rgb* out = screen.pixels.data();
-    for (int y = 0; y < image->height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-      for (const std::uint32_t* pixel = row; pixel != row + image->width; ++pixel, ++out) {
-        *out = {static_cast<std::uint8_t>(*pixel >> 16), static_cast<std::uint8_t>(*pixel >> 8),
-                static_cast<std::uint8_t>(*pixel)};
-      }
-    }
+    ConvertRows(*image, screen.pixels.data());
     DestroyShared(image);
     return screen;
   }
@@ -244,6 +236,23 @@ class Nested final : public Compositor {
     if (!attached) {
       shmdt(shared_.shmaddr);
       shared_.shmaddr = nullptr;
+    }
+  }
+
+  // The image's pixels, row by row, into `out`, which has room for them all. Left out of
+  // AddressSanitizer's checks, whose every load and store here made the conversion of the
+  // output at scale 3 (7 million pixels) take 200 ms a look under the sanitizers, most of
+  // a look and more than the rest allows: the rows it reads and writes are the image's
+  // own, and `out` is sized to them above.
+  __attribute__((no_sanitize("address"))) static void ConvertRows(const XImage& image,
+                                                                  platform::raster::Rgb* out) {
+    for (int y = 0; y < image.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
+      for (const std::uint32_t* pixel = row; pixel != row + image.width; ++pixel, ++out) {
+        *out = {static_cast<std::uint8_t>(*pixel >> 16), static_cast<std::uint8_t>(*pixel >> 8),
+                static_cast<std::uint8_t>(*pixel)};
+      }
     }
   }
 

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <type_traits>
 
 using platform::raster::Rgb;
+
+// Rows of pixels are compared as bytes.
+static_assert(sizeof(Rgb) == 3 && std::has_unique_object_representations_v<Rgb>);
 
 namespace {
 
@@ -32,13 +37,16 @@ bool ShowsExactly(const RgbImage& screen, const ScreenRect& area, const RgbImage
   if (k != scale || k < 1 || area.width != picture.width * k || area.height != picture.height * k) {
     return false;
   }
+  // Each picture row as the device rows of its blocks show it, compared a row at a time.
+  std::vector<Rgb> expected(static_cast<std::size_t>(area.width));
   for (int y = 0; y < area.height; ++y) {
-    const Rgb* shown = &At(screen, area.left, area.top + y);
-    const Rgb* row = &At(picture, 0, y / k);
-    for (int x = 0; x < picture.width; ++x) {
-      for (int step = 0; step < k; ++step, ++shown) {
-        if (*shown != row[x]) return false;
-      }
+    if (y % k == 0) {
+      const Rgb* row = &At(picture, 0, y / k);
+      for (int x = 0; x < area.width; ++x) expected[static_cast<std::size_t>(x)] = row[x / k];
+    }
+    if (std::memcmp(&At(screen, area.left, area.top + y), expected.data(),
+                    expected.size() * sizeof(Rgb)) != 0) {
+      return false;
     }
   }
   return true;
