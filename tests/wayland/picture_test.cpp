@@ -4,6 +4,9 @@
 // runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -15,81 +18,181 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// One look at the screen: where the client area is, if it is there, and what it shows.
+// One look at the screen, or at a part of it: where the client area is, if it is there,
+// what was read, and what the area shows.
 struct Look {
   Clock::time_point at;
-  std::optional<ScreenRect> area;
-  std::vector<platform::raster::Rgb> pixels;
-  std::string differences;  // from the frame of offset 0; empty when it is that frame
+  std::optional<ScreenRect> area;  // on the screen
+  RgbImage shot;                   // the screen, or the part of it that was read
+  ScreenRect shotAt;               // where the shot lies on the screen
+  double scale = 1;                // the output's, at which the area shows the picture
+  bool frameZero = false;          // whether the area shows the frame of offset 0 exactly
 };
 
-Look LookAt(const Compositor& compositor) {
-  Look look;
+// What the look's area shows unlike the frame of offset 0; empty when it is that frame.
+// Worked out only when asked for: the account goes over the area three times, too slow
+// for every look at a large screen in motion.
+std::string Differences(const Look& look) {
+  if (!look.area) return "the client area was not found";
+  if (look.frameZero) return "";
+  const ScreenRect inShot{look.area->left - look.shotAt.left, look.area->top - look.shotAt.top,
+                          look.area->width, look.area->height};
+  return ScaledPictureDifferences(look.shot, inShot, FrameOfOffsetZero(), look.scale, look.shotAt);
+}
+
+// How many looks a case made and how long they took, for the record.
+struct LookTimes {
+  int looks = 0;
+  Milliseconds total{0};
+  Milliseconds longest{0};
+};
+LookTimes lookTimes;
+
+std::optional<RgbImage> Read(const Compositor& compositor, const std::optional<ScreenRect>& part,
+                             Look* look) {
   std::string why;
-  const std::optional<RgbImage> screen = compositor.Screenshot(&why);
-  look.at = Clock::now();
-  if (!screen) return look;
-  look.area = FindClientArea(*screen, FrameOfOffsetZero(), compositor.Scale());
-  if (!look.area) return look;
-  look.pixels = AreaPixels(*screen, *look.area);
-  look.differences = DifferencesFromFrameZero(compositor, *screen, *look.area);
+  const Clock::time_point start = Clock::now();
+  std::optional<RgbImage> shot =
+      part ? compositor.ScreenshotOf(*part, &why) : compositor.Screenshot(&why);
+  look->at = Clock::now();
+  look->scale = compositor.Scale();
+  if (part) look->shotAt = *part;
+  ++lookTimes.looks;
+  lookTimes.total += look->at - start;
+  lookTimes.longest = std::max(lookTimes.longest, Milliseconds(look->at - start));
+  return shot;
+}
+
+// A look that searches for the client area: in the whole screen, or in `part` of it.
+Look LookFor(const Compositor& compositor, const std::optional<ScreenRect>& part = std::nullopt) {
+  Look look;
+  std::optional<RgbImage> shot = Read(compositor, part, &look);
+  if (!shot) return look;
+  look.shot = std::move(*shot);
+  const std::optional<ScreenRect> found =
+      FindClientArea(look.shot, FrameOfOffsetZero(), compositor.Scale());
+  if (!found) return look;
+  look.area = ScreenRect{look.shotAt.left + found->left, look.shotAt.top + found->top, found->width,
+                         found->height};
+  look.frameZero = ShowsPicture(look.shot, *found, FrameOfOffsetZero(), look.scale);
   return look;
 }
 
+// A look at the client area where it was found, and at nothing else: what it shows there.
+Look LookAtPlace(const Compositor& compositor, const ScreenRect& place) {
+  Look look;
+  std::optional<RgbImage> shot = Read(compositor, place, &look);
+  if (!shot) return look;
+  look.shot = std::move(*shot);
+  look.area = place;
+  look.frameZero =
+      ShowsPicture(look.shot, {0, 0, place.width, place.height}, FrameOfOffsetZero(), look.scale);
+  return look;
+}
+
+// Whether two looks found the client area at the same place showing the same pixels.
+bool SamePicture(const Look& one, const Look& other) {
+  if (!one.area || !other.area || *one.area != *other.area) return false;
+  const ScreenRect& area = *one.area;
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const auto row = [&](const Look& look) {
+      return look.shot.pixels.begin() +
+             static_cast<std::ptrdiff_t>(y - look.shotAt.top) * look.shot.width +
+             (area.left - look.shotAt.left);
+    };
+    if (std::memcmp(&*row(one), &*row(other),
+                    static_cast<std::size_t>(area.width) * sizeof(platform::raster::Rgb)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The part of the screen that holds the client area at every rest, once a look has found
+// it at `found`: a look in motion finds the dark panel's corner, and so the area, moved
+// left with its half by up to 100 picture pixels, so the part reaches that much further
+// right, and as far left, where a rest that is not the frame of offset 0 may be found;
+// cut to the screen.
+ScreenRect PartAround(const ScreenRect& found, double scale, const Look& look) {
+  const int margin = static_cast<int>(std::ceil(100 * scale));
+  const int left = std::max(found.left - margin, look.shotAt.left);
+  const int right = std::min(found.left + found.width + margin, look.shotAt.left + look.shot.width);
+  return {left, found.top, right - left, found.height};
+}
+
+// A picture in motion lasts one tick of 20 ms; one that the looks find unchanged for 200
+// ms, ten ticks and two fifths of the rest, is at a rest, whether the looks are quick (a
+// part of the screen) or slow (two then span this), and a look that finds the window as
+// late as 250 ms into the rest still has the time to see it held. Two looks in a row alone were not
+// enough: on a busy machine the compositor and the X server behind it may show no new frame between
+// two quick looks, and under the sanitizers two slow whole looks of scale 3 once agreed on a frame
+// in motion that stayed on the screen between them.
+constexpr Milliseconds HeldStill{200};
+
 // The first rest: the very first look that finds the window, when it shows the frame of
 // offset 0 (a window shows nothing before its first present, and no frame in motion is
-// that frame), else the first picture that two looks in a row agree on, since a frame in
-// motion lasts one tick of 20 ms and a look takes longer. The first way needs no second
-// look within the rest's half second, which a loaded machine may not give. Keeps, in
+// that frame), else the first picture that the looks in a row find unchanged for
+// HeldStill. The first way needs no second look within the rest's half second, which a
+// loaded machine may not give. Once the window is found, the looks read only the part of
+// the screen around it, far fewer pixels on a large scaled screen. Keeps, in
 // *firstFrame, the moment of the first look that found the frame of offset 0. None if it
 // never came.
 std::optional<Look> FirstSteadyPicture(const Compositor& compositor, WaylandProgram& program,
                                        std::optional<Clock::time_point>* firstFrame) {
   Look before;
-  bool found = false;
+  Clock::time_point stillSince;
+  std::optional<ScreenRect> part;
   while (Clock::now() - program.started() < Patience &&
          !program.process().WaitForExit(std::chrono::milliseconds(0))) {
-    Look look = LookAt(compositor);
-    if (look.area && look.differences.empty() && !*firstFrame) *firstFrame = look.at;
-    if (look.area && look.differences.empty() && !found) return look;
-    found = found || look.area.has_value();
-    if (look.area && before.area && *look.area == *before.area && look.pixels == before.pixels) {
-      return look;
+    Look look = LookFor(compositor, part);
+    if (look.frameZero && !*firstFrame) *firstFrame = look.at;
+    if (look.frameZero && !part) return look;
+    if (look.area && !part) part = PartAround(*look.area, compositor.Scale(), look);
+    if (SamePicture(look, before)) {
+      if (look.at - stillSince >= HeldStill) return look;
+    } else {
+      stillSince = look.at;
     }
     before = std::move(look);
   }
   return std::nullopt;
 }
 
-// Waits until the halves have moved and then rest joined again, and says what the area
-// shows then: empty when it is the frame of offset 0 exactly, at the same place.
+// Waits until the halves have moved and then rest joined again, and says what the client
+// area at `place` shows then: empty when it is the frame of offset 0 exactly. The looks read
+// that area alone: a window that has gone elsewhere never shows the frame there, and a last
+// look at the whole screen then says where it went.
 std::string NextRestAfterAMove(const Compositor& compositor, const ScreenRect& place) {
-  bool moved = false;
-  std::string last = "the halves never moved";
+  std::optional<Look> moved;  // the last look that did not show the frame
   const auto deadline = Clock::now() + Patience;
   while (Clock::now() < deadline) {
-    const Look look = LookAt(compositor);
-    if (!look.area) continue;
-    if (!look.differences.empty()) {
-      // In motion, or a rest that is not the frame of offset 0.
-      moved = true;
-      last = look.differences;
+    Look look = LookAtPlace(compositor, place);
+    if (look.shot.pixels.empty()) continue;
+    if (!look.frameZero) {
+      // In motion, a rest that is not the frame of offset 0, or the window gone elsewhere.
+      moved = std::move(look);
       continue;
     }
-    if (moved) {
-      return *look.area == place ? "" : "the window moved for the later rest";
-    }
+    if (moved) return "";
   }
-  return "no later rest was the frame of offset 0; the last look: " + last;
+  const Look whole = LookFor(compositor);
+  const std::string where = whole.area ? "at (" + std::to_string(whole.area->left) + ", " +
+                                             std::to_string(whole.area->top) + ")"
+                                       : "nowhere";
+  return "no later rest was the frame of offset 0 at (" + std::to_string(place.left) + ", " +
+         std::to_string(place.top) +
+         "); the last look: " + (moved ? Differences(*moved) : "the halves never moved") +
+         "\n  a look at the whole screen then found the window " + where;
 }
 
 void CheckTheRests(Compositor& compositor, const char* scaleName) {
   WaylandProgram program(compositor);
+  lookTimes = {};
   std::optional<Clock::time_point> firstFrame;
   const std::optional<Look> first = FirstSteadyPicture(compositor, program, &firstFrame);
   ASSERT_TRUE(first) << "the window never held a picture still; the program's stderr:\n"
                      << program.process().Stderr();
-  EXPECT_EQ(first->differences, "") << "the first rest";
+  EXPECT_EQ(Differences(*first), "") << "the first rest";
 
   // The figures and the place are printed for the record: machines are shared, and the
   // looks come one grim or D-Bus call apart, so they bound the moment from above.
@@ -111,6 +214,10 @@ void CheckTheRests(Compositor& compositor, const char* scaleName) {
   }
 
   EXPECT_EQ(NextRestAfterAMove(compositor, *first->area), "") << "a later rest";
+  std::cout << std::fixed << std::setprecision(1) << compositor.name() << " at scale " << scaleName
+            << ": " << lookTimes.looks << " looks at the screen, "
+            << lookTimes.total.count() / std::max(lookTimes.looks, 1)
+            << " ms each on average, the longest " << lookTimes.longest.count() << " ms\n";
 }
 
 TEST(WaylandPicture, FirstRestAndALaterRestShowTheFrameOfOffsetZero) {
@@ -146,26 +253,29 @@ TEST(WaylandScaleChange, TheRestAfterAChangeOfScaleIsAtTheNewScale) {
   std::optional<Clock::time_point> firstFrame;
   const std::optional<Look> first = FirstSteadyPicture(compositor, program, &firstFrame);
   ASSERT_TRUE(first) << "the window never held a picture still";
-  ASSERT_EQ(first->differences, "") << "the first rest";
+  ASSERT_EQ(Differences(*first), "") << "the first rest";
   std::string why;
   const ScaleForATest scale(2, &why);
   if (!scale.set()) GTEST_SKIP() << why;
   // The window stays where the compositor puts it at the new scale: wherever the next rest
   // is found.
-  std::string next = "the window was never found at the new scale";
+  std::optional<Look> moved;  // the last look at the new scale that did not show the frame
+  bool rested = false;
   const auto deadline = Clock::now() + Patience;
-  bool moved = false;
-  while (Clock::now() < deadline && !next.empty()) {
-    const Look look = LookAt(compositor);
+  while (Clock::now() < deadline && !rested) {
+    Look look = LookFor(compositor);
     if (!look.area) continue;
-    if (!look.differences.empty()) {
-      moved = true;
-      next = look.differences;
-    } else if (moved) {
-      next = "";
+    if (!look.frameZero) {
+      moved = std::move(look);
+    } else {
+      rested = moved.has_value();
     }
   }
-  EXPECT_EQ(next, "") << "the rest after the change to scale 2";
+  EXPECT_EQ(rested  ? ""
+            : moved ? Differences(*moved)
+                    : "the window was never found at the new scale",
+            "")
+      << "the rest after the change to scale 2";
 }
 
 // An output of scale 2 whose logical size, 640 x 360, has no room for a 640 x 480 window:
@@ -218,7 +328,7 @@ TEST(WaylandFullScreen, HandedBackTheWindowRestsWhereItWas) {
   std::optional<Clock::time_point> firstFrame;
   const std::optional<Look> first = FirstSteadyPicture(compositor, program, &firstFrame);
   ASSERT_TRUE(first) << "the window never held a picture still";
-  ASSERT_EQ(first->differences, "") << "the first rest";
+  ASSERT_EQ(Differences(*first), "") << "the first rest";
   if (!compositor.MakeActiveWindowFullScreen(&why)) GTEST_SKIP() << why;
   EXPECT_EQ(NextRestAfterAMove(compositor, *first->area), "")
       << "after full screen, handed back; before it the client area was at (" << first->area->left

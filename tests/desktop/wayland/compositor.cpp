@@ -148,6 +148,23 @@ Environment Compositor::ClientEnvironment() const {
   return environment;
 }
 
+std::optional<RgbImage> Compositor::ScreenshotOf(const ScreenRect& part, std::string* why) const {
+  const std::optional<RgbImage> screen = Screenshot(why);
+  if (!screen) return std::nullopt;
+  if (part.left < 0 || part.top < 0 || part.width <= 0 || part.height <= 0 ||
+      part.left + part.width > screen->width || part.top + part.height > screen->height) {
+    *why = "the part asked for lies off " + name_ + "'s screen";
+    return std::nullopt;
+  }
+  RgbImage cut{part.width, part.height, {}};
+  cut.pixels.reserve(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+  for (int y = part.top; y < part.top + part.height; ++y) {
+    const auto row = screen->pixels.begin() + static_cast<std::ptrdiff_t>(y) * screen->width;
+    cut.pixels.insert(cut.pixels.end(), row + part.left, row + part.left + part.width);
+  }
+  return cut;
+}
+
 bool Compositor::SetScale(int, std::string* why) {
   *why = name_ + " is not told its scale while it runs";
   return false;

@@ -60,6 +60,12 @@ class Compositor {
   // The whole output as it shows now, in device pixels; none, with the reason, if it could
   // not be read.
   virtual std::optional<RgbImage> Screenshot(std::string* why) const = 0;
+  // The part of the output at `part` (in the screenshots' device pixels) as it shows now:
+  // a look at a window already found, which on a large scaled output reads far fewer
+  // pixels than the whole. None, with the reason, if it could not be read or lies off the
+  // screen. Here, the whole screenshot cut down; a compositor that can read a part alone
+  // does so.
+  virtual std::optional<RgbImage> ScreenshotOf(const ScreenRect& part, std::string* why) const;
   // How many device pixels a logical pixel is on the output.
   virtual double Scale() const { return 1; }
   // Where the output's top-left corner lies in the screenshots (a nested compositor's

@@ -8,6 +8,9 @@
 // Xlib last: its macros (None, Bool) collide with the test framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace compositor_kinds {
 namespace {
@@ -23,6 +26,11 @@ class Nested final : public Compositor {
   ~Nested() override {
     EndCompositor();
     bus_.reset();
+    if (shared_.shmaddr) {
+      XShmDetach(display_, &shared_);
+      XSync(display_, False);
+      shmdt(shared_.shmaddr);
+    }
     if (display_) XCloseDisplay(display_);
     probe_.reset();
     xserver_.reset();
@@ -49,6 +57,7 @@ class Nested final : public Compositor {
       *why = "cannot open the X display " + xserver_->DisplayName();
       return false;
     }
+    AttachSharedSegment();
     Environment extra{{"DISPLAY", xserver_->DisplayName()}};
     std::vector<std::string> command;
     if (name_ == "mutter") {
@@ -113,31 +122,49 @@ class Nested final : public Compositor {
   double Scale() const override { return scale_; }
 
   std::optional<RgbImage> Screenshot(std::string* why) const override {
-    // The whole screen in one request, read straight from the image's rows: pixel by
-    // pixel through Xlib a look would take longer than the rest it looks for.
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0,
-                              static_cast<unsigned>(probe_->ScreenWidth()),
-                              static_cast<unsigned>(probe_->ScreenHeight()), AllPlanes, ZPixmap);
+    // The compositor's window, at the X screen's top-left corner: the X screen around it
+    // shows nothing of the output.
+    return ScreenshotOf({0, 0, OutputSize().width * scale_, OutputSize().height * scale_}, why);
+  }
+
+  std::optional<RgbImage> ScreenshotOf(const ScreenRect& part, std::string* why) const override {
+    if (part.left < 0 || part.top < 0 || part.width <= 0 || part.height <= 0 ||
+        part.left + part.width > probe_->ScreenWidth() ||
+        part.top + part.height > probe_->ScreenHeight()) {
+      *why = "the part asked for lies off the X screen";
+      return std::nullopt;
+    }
+    // The part in one request, through the shared segment where the X server offers one
+    // (the pixels then never pass through the connection), read straight from the image's
+    // rows: pixel by pixel through Xlib a look would take longer than the rest it looks for.
+    XImage* image = nullptr;
+    if (shared_.shmaddr) {
+      image =
+          XShmCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)),
+                          static_cast<unsigned>(DefaultDepth(display_, DefaultScreen(display_))),
+                          ZPixmap, shared_.shmaddr, &shared_, static_cast<unsigned>(part.width),
+                          static_cast<unsigned>(part.height));
+      if (image && !XShmGetImage(display_, DefaultRootWindow(display_), image, part.left, part.top,
+                                 AllPlanes)) {
+        DestroyShared(image);
+        image = nullptr;
+      }
+    } else {
+      image = XGetImage(display_, DefaultRootWindow(display_), part.left, part.top,
+                        static_cast<unsigned>(part.width), static_cast<unsigned>(part.height),
+                        AllPlanes, ZPixmap);
+    }
     if (!image || image->bits_per_pixel != 32 || image->red_mask != 0xff0000 ||
         image->green_mask != 0xff00 || image->blue_mask != 0xff) {
-      if (image) XDestroyImage(image);
+      if (image) DestroyShared(image);
       *why = "cannot read the X screen back as 24-bit colour";
       return std::nullopt;
     }
     RgbImage screen{image->width, image->height, {}};
-    screen.pixels.reserve(static_cast<std::size_t>(image->width) *
-                          static_cast<std::size_t>(image->height));
-    for (int y = 0; y < image->height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-      for (int x = 0; x < image->width; ++x) {
-        const std::uint32_t pixel = row[x];
-        screen.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16),
-                                 static_cast<std::uint8_t>(pixel >> 8),
-                                 static_cast<std::uint8_t>(pixel)});
-      }
-    }
-    XDestroyImage(image);
+    screen.pixels.resize(static_cast<std::size_t>(image->width) *
+                         static_cast<std::size_t>(image->height));
+    ConvertRows(*image, screen.pixels.data());
+    DestroyShared(image);
     return screen;
   }
 
@@ -174,6 +201,68 @@ class Nested final : public Compositor {
   }
 
  private:
+  // A segment shared with the X server, as large as the whole screen, for the looks at it,
+  // where the server offers MIT-SHM; without one (shmaddr null) the pixels come through the
+  // connection. It is marked for removal as soon as both sides hold it, so that it goes
+  // with them whatever way the tests end.
+  void AttachSharedSegment() {
+    if (!XShmQueryExtension(display_)) return;
+    const std::size_t size = static_cast<std::size_t>(probe_->ScreenWidth()) *
+                             static_cast<std::size_t>(probe_->ScreenHeight()) * 4;
+    shared_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (shared_.shmid < 0) return;
+    void* address = shmat(shared_.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+      shmctl(shared_.shmid, IPC_RMID, nullptr);
+      return;
+    }
+    shared_.shmaddr = static_cast<char*>(address);
+    shared_.readOnly = False;
+    // A server that refuses the segment says so in an error, which the probe's handler
+    // ignores; a first read of one pixel tells.
+    bool attached = XShmAttach(display_, &shared_);
+    XSync(display_, False);
+    shmctl(shared_.shmid, IPC_RMID, nullptr);
+    if (attached) {
+      XImage* pixel =
+          XShmCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)),
+                          static_cast<unsigned>(DefaultDepth(display_, DefaultScreen(display_))),
+                          ZPixmap, shared_.shmaddr, &shared_, 1, 1);
+      attached =
+          pixel && XShmGetImage(display_, DefaultRootWindow(display_), pixel, 0, 0, AllPlanes);
+      if (pixel) DestroyShared(pixel);
+      if (!attached) XShmDetach(display_, &shared_);
+    }
+    if (!attached) {
+      shmdt(shared_.shmaddr);
+      shared_.shmaddr = nullptr;
+    }
+  }
+
+  // The image's pixels, row by row, into `out`, which has room for them all. Left out of
+  // AddressSanitizer's checks, whose every load and store here made the conversion of the
+  // output at scale 3 (7 million pixels) take 200 ms a look under the sanitizers, most of
+  // a look and more than the rest allows: the rows it reads and writes are the image's
+  // own, and `out` is sized to them above.
+  __attribute__((no_sanitize("address"))) static void ConvertRows(const XImage& image,
+                                                                  platform::raster::Rgb* out) {
+    for (int y = 0; y < image.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
+      for (const std::uint32_t* pixel = row; pixel != row + image.width; ++pixel, ++out) {
+        *out = {static_cast<std::uint8_t>(*pixel >> 16), static_cast<std::uint8_t>(*pixel >> 8),
+                static_cast<std::uint8_t>(*pixel)};
+      }
+    }
+  }
+
+  // An image of a look, whose pixels (in the shared segment, or Xlib's own) go with it or
+  // stay in the segment for the next look.
+  void DestroyShared(XImage* image) const {
+    if (shared_.shmaddr) image->data = nullptr;
+    XDestroyImage(image);
+  }
+
   // Whether a window as large as the compositor's output is viewable on the X screen.
   bool OutputWindowShown() const {
     Window root = None;
@@ -228,6 +317,7 @@ class Nested final : public Compositor {
   std::unique_ptr<DesktopProbe> probe_;
   // The harness's own connection for reading the screen back.
   Display* display_ = nullptr;
+  mutable XShmSegmentInfo shared_{};
   std::unique_ptr<ChildProcess> bus_;
   // The output's scale, given on weston's command line.
   int scale_ = 1;

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <type_traits>
 
 using platform::raster::Rgb;
+
+// Rows of pixels are compared as bytes.
+static_assert(sizeof(Rgb) == 3 && std::has_unique_object_representations_v<Rgb>);
 
 namespace {
 
@@ -22,6 +27,29 @@ int FirstDevicePixel(int coordinate, double scale) {
 // The device pixel under the centre of picture pixel `coordinate`.
 int DevicePixelUnderCentre(int coordinate, double scale) {
   return static_cast<int>(std::floor((coordinate + 0.5) * scale));
+}
+
+// Whether the area shows `picture` at the whole scale `scale` exactly: each device pixel the
+// colour of the picture pixel whose block it lies in. False at any other scale.
+bool ShowsExactly(const RgbImage& screen, const ScreenRect& area, const RgbImage& picture,
+                  double scale) {
+  const int k = static_cast<int>(std::lround(scale));
+  if (k != scale || k < 1 || area.width != picture.width * k || area.height != picture.height * k) {
+    return false;
+  }
+  // Each picture row as the device rows of its blocks show it, compared a row at a time.
+  std::vector<Rgb> expected(static_cast<std::size_t>(area.width));
+  for (int y = 0; y < area.height; ++y) {
+    if (y % k == 0) {
+      const Rgb* row = &At(picture, 0, y / k);
+      for (int x = 0; x < area.width; ++x) expected[static_cast<std::size_t>(x)] = row[x / k];
+    }
+    if (std::memcmp(&At(screen, area.left, area.top + y), expected.data(),
+                    expected.size() * sizeof(Rgb)) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string Describe(const Rgb& colour) {
@@ -67,7 +95,13 @@ std::optional<ScreenRect> FindClientArea(const RgbImage& screen, const RgbImage&
 }
 
 std::string ScaledPictureDifferences(const RgbImage& screen, const ScreenRect& area,
-                                     const RgbImage& picture, double scale) {
+                                     const RgbImage& picture, double scale,
+                                     const ScreenRect& shotAt) {
+  // At a whole scale the three checks below come to one: each device pixel is the colour of
+  // the picture pixel whose k x k block it lies in. The looks at a rest make this check
+  // many times a second over millions of pixels, so it goes first, row by row, and the
+  // slower account of what is wrong is made only when it fails.
+  if (ShowsExactly(screen, area, picture, scale)) return "";
   std::ostringstream found;
   int shown = 0;
   const auto note = [&](const std::string& what) {
@@ -127,12 +161,19 @@ std::string ScaledPictureDifferences(const RgbImage& screen, const ScreenRect& a
 
   if (foreign == 0 && blocks == 0 && sampled == 0) return "";
   std::ostringstream summary;
-  summary << "at (" << area.left << ", " << area.top << ") " << area.width << " x " << area.height
-          << ", scale " << scale << ": " << foreign
+  summary << "at (" << shotAt.left + area.left << ", " << shotAt.top + area.top << ") "
+          << area.width << " x " << area.height << ", scale " << scale << ": " << foreign
           << " device pixels of colours the picture lacks, " << blocks
           << " device pixels off their block's colour, " << sampled
           << " picture pixels wrong; the first:" << found.str();
   return summary.str();
+}
+
+bool ShowsPicture(const RgbImage& screen, const ScreenRect& area, const RgbImage& picture,
+                  double scale) {
+  const int whole = static_cast<int>(std::lround(scale));
+  if (whole == scale) return ShowsExactly(screen, area, picture, scale);
+  return ScaledPictureDifferences(screen, area, picture, scale).empty();
 }
 
 std::vector<Rgb> AreaPixels(const RgbImage& screen, const ScreenRect& area) {

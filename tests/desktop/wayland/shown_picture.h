@@ -20,8 +20,17 @@ std::optional<ScreenRect> FindClientArea(const RgbImage& screen, const RgbImage&
 // - at a whole scale k, a picture pixel that is not a uniform k x k block of its colour;
 // - the area sampled once per picture pixel (the device pixel under each one's centre)
 //   differing from the picture.
+// `screen` may be a part of the screen only, whose top-left corner lies at `shotAt` on it;
+// the report names places on the screen.
 std::string ScaledPictureDifferences(const RgbImage& screen, const ScreenRect& area,
-                                     const RgbImage& picture, double scale);
+                                     const RgbImage& picture, double scale,
+                                     const ScreenRect& shotAt = {});
+
+// Whether ScaledPictureDifferences finds nothing wrong, told without its account: at a
+// whole scale a single pass that stops at the first device pixel off, so that a look at a
+// picture in motion costs little.
+bool ShowsPicture(const RgbImage& screen, const ScreenRect& area, const RgbImage& picture,
+                  double scale);
 
 // The pixels of the area, row by row, to tell whether two looks agree.
 std::vector<platform::raster::Rgb> AreaPixels(const RgbImage& screen, const ScreenRect& area);
