@@ -145,11 +145,19 @@ class OtherEngines(unittest.TestCase):
             started = set(web_processes(browser)) - before
             self.assertEqual(len(started), 1, "the page's web process")
             os.kill(started.pop(), signal.SIGKILL)
-            with self.assertRaisesRegex(webkit.WebDriverError, "invalid session id"):
-                deadline = time.monotonic() + 10
-                while time.monotonic() < deadline:  # until the driver has seen it end
+            # A command the driver takes before it has seen the end may fail otherwise (an
+            # "unknown error" from the process that is gone); once it has, every command
+            # is refused for the ended session.
+            refused = None
+            deadline = time.monotonic() + 10
+            while refused is None and time.monotonic() < deadline:
+                try:
                     page.evaluate("1")
-                    time.sleep(0.05)
+                except webkit.WebDriverError as error:
+                    if "invalid session id" in str(error):
+                        refused = str(error)
+                time.sleep(0.05)
+            self.assertIsNotNone(refused, "the driver never ended the session")
             self.assertRegex(browser.lost, "page crash or hang")
         finally:
             browser.close()
