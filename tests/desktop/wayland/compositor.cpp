@@ -14,6 +14,7 @@
 
 #include "compositor_kinds.h"
 #include "private_desktop.h"
+#include "shown_picture.h"
 
 using namespace compositor_kinds;
 
@@ -156,13 +157,7 @@ std::optional<RgbImage> Compositor::ScreenshotOf(const ScreenRect& part, std::st
     *why = "the part asked for lies off " + name_ + "'s screen";
     return std::nullopt;
   }
-  RgbImage cut{part.width, part.height, {}};
-  cut.pixels.reserve(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
-  for (int y = part.top; y < part.top + part.height; ++y) {
-    const auto row = screen->pixels.begin() + static_cast<std::ptrdiff_t>(y) * screen->width;
-    cut.pixels.insert(cut.pixels.end(), row + part.left, row + part.left + part.width);
-  }
-  return cut;
+  return RgbImage{part.width, part.height, AreaPixels(*screen, part)};
 }
 
 bool Compositor::SetScale(int, std::string* why) {
