@@ -127,6 +127,22 @@ def first_frame(browser, url):
         page.close()
 
 
+def milliseconds(value):
+    """VALUE in ms to the microsecond, or that the page did not measure it."""
+    return "not measured" if value is None else "%.3f ms" % value
+
+
+def pace_floor_line(draws):
+    """The row for the pace floor, from the times it put its strips over the run."""
+    intervals = [b - a for a, b in zip(draws, draws[1:])]
+    if not intervals:
+        return "| the pace floor | no strips put | |"
+    return ("| the pace floor: a bare page that puts a strip on a canvas of the page's kind "
+            "from a timer of 20 ms, set again at each, beside it: ticks per second; median "
+            "interval | %.2f; %.3f ms | |" % (1000 / statistics.mean(intervals),
+                                             statistics.median(intervals)))
+
+
 def listing(values, digits=1):
     return ", ".join("%.*f" % (digits, v) for v in values)
 
@@ -152,24 +168,31 @@ def main():
     with harness.StaticServer(options.build_web) as page_server, \
             harness.StaticServer(HERE) as floor_server, \
             devtools.Browser() as page_browser, devtools.Browser() as floor_browser, \
-            devtools.Browser() as drawing_browser:
+            devtools.Browser() as drawing_browser, devtools.Browser() as pace_browser:
         page = page_browser.page()
         floor = floor_browser.page()
         drawing = drawing_browser.page()
+        pace = pace_browser.page()
         page.call("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
         page.navigate(page_server.url("index.html"))
         floor.navigate(floor_server.url("floor.html"))
         drawing.navigate(floor_server.url("floor.html?draw"))
+        pace.navigate(floor_server.url("floor.html?pace"))
         time.sleep(WARM_UP_S)
         usages = [Usage(b) for b in (page_browser, floor_browser, drawing_browser)]
+        pace_began = pace.evaluate("performance.now()")
         began = time.monotonic()
         time.sleep(max(0, options.seconds - WARM_UP_S))
         page_used, floor_used, drawing_used = [usage.since() for usage in usages]
         measured = time.monotonic() - began
         # The first present is the canvas's first fill; the ticks' follow.
         presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
+        lateness = page.evaluate("window.quorvantelTimerLateness")
         sleeps = floor.evaluate("floorSleeps")
-        errors = page.console_errors() + floor.console_errors() + drawing.console_errors()
+        pace_draws = [ms for ms in pace.evaluate("floorDraws") if ms >= pace_began]
+        errors = page.console_errors() + floor.console_errors() + drawing.console_errors() + \
+            pace.console_errors()
+        pace.close()
         drawing.close()
         floor.close()
         page.close()
@@ -207,6 +230,7 @@ def main():
     print("| navigation to the first frame, %d fresh loads (to the canvas's first fill) | "
           "%s ms (%s ms) | at most 300 ms |" % (len(loads), listing(l[1] for l in loads),
                                                 listing(l[0] for l in loads)))
+    print("| the page's timers' lateness | %s | |" % milliseconds(lateness))
     if ticks:
         print("| ticks per second while the halves move | %.2f | 50 at most |" %
               (1000 / statistics.mean(ticks)))
@@ -216,6 +240,7 @@ def main():
               (sum(ms < 20 for ms in ticks), len(ticks)))
         print("| tick interval, 99th percentile (longest) | %.2f ms (%.2f ms) | |" %
               (quantile(ticks, 0.99), max(ticks)))
+        print(pace_floor_line(pace_draws))
     print("| each rest | %s ms | at least 500.0 ms |" % listing(rests))
     total_raw = total_gzipped = 0
     for name in files:
@@ -251,26 +276,31 @@ def measure_engine(engine, options):
         with harness.StaticServer(options.build_web) as page_server, \
                 harness.StaticServer(HERE) as floor_server:
             try:
-                for _ in range(3):
+                for _ in range(4):
                     browsers.append(make())
             except (bidi.BiDiError, webkit.WebDriverError) as error:
                 print("left out: %s" % error)
                 return 0
-            page, floor, drawing = [b.new_page() for b in browsers]
+            page, floor, drawing, pace = [b.new_page() for b in browsers]
             page.add_init_script(RECORDER)
             page.navigate(page_server.url("index.html"))
             floor.navigate(floor_server.url("floor.html"))
             drawing.navigate(floor_server.url("floor.html?draw"))
+            pace.navigate(floor_server.url("floor.html?pace"))
             time.sleep(WARM_UP_S)
-            usages = [Usage(b) for b in browsers]
+            usages = [Usage(b) for b in browsers[:3]]
+            pace_began = pace.evaluate("performance.now()")
             began = time.monotonic()
             time.sleep(max(0, options.seconds - WARM_UP_S))
             used = [usage.since() for usage in usages]
             measured = time.monotonic() - began
             presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
             step = page.evaluate("quorvantelClockStep")
+            lateness = page.evaluate("window.quorvantelTimerLateness")
             sleeps = floor.evaluate("floorSleeps")
-            errors = page.console_errors() + floor.console_errors() + drawing.console_errors()
+            pace_draws = [ms for ms in pace.evaluate("floorDraws") if ms >= pace_began]
+            errors = page.console_errors() + floor.console_errors() + \
+                drawing.console_errors() + pace.console_errors()
     finally:
         for b in browsers:
             b.close()
@@ -293,7 +323,8 @@ def measure_engine(engine, options):
               "%.2f %%, %.2f %% | |" % (kind, 100 * used[0][kind] / measured,
                                         100 * used[1].get(kind, 0) / measured,
                                         100 * used[2].get(kind, 0) / measured))
-    print("| the page's clock step | %g ms | |" % step)
+    print("| the page's clock step; its timers' lateness | %g ms; %s | |" %
+          (step, milliseconds(lateness)))
     if ticks:
         print("| ticks per second while the halves move | %.2f | at least 49 |" %
               (1000 / statistics.mean(ticks)))
@@ -304,6 +335,7 @@ def measure_engine(engine, options):
                sum(abs(ms - 20) < max(step, 0.0005) for ms in ticks)))
         print("| tick interval, 99th percentile (longest) | %.2f ms (%.2f ms) | |" %
               (quantile(ticks, 0.99), max(ticks)))
+        print(pace_floor_line(pace_draws))
     print("| each rest | %s ms | at least 500.0 ms |" % listing(rests))
     if errors:
         print("errors on the consoles:", *errors, sep="\n  ")

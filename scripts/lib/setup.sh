@@ -51,7 +51,7 @@ PACKAGE_PACKAGES=(git build-essential dpkg-dev debhelper lintian desktop-file-ut
 # Firefox ESR, which speaks WebDriver BiDi itself, and WebKitGTK's MiniBrowser through
 # WebKitWebDriver, on a private Xvfb), and Debian's Python with its WebSocket client, which
 # speaks the DevTools protocol and BiDi.
-WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb python3 python3-websocket)
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb python3 python3-websocket nodejs)
 
 # The project's version, from project(quorvantel VERSION ...) in CMakeLists.txt: the one
 # place it is set.

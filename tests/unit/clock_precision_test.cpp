@@ -2,6 +2,7 @@
 // millisecond or not, is never cut short, and a sleep never ends before its time.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -75,11 +76,16 @@ void PrintTo(const SleepCase& sleep, std::ostream* out) {
 
 class SleepLength : public ClockPrecision, public testing::WithParamInterface<SleepCase> {};
 
+// The clock hears of the timer's due time before exactly the sleeps that end at it, the
+// ones the tick waits for, which a clock whose waits run late may then end more closely.
 TEST_P(SleepLength, LastsAsAskedOrUntilATimerJustAfter) {
   SetTimer(window, 1, 20, nullptr);  // due at 20 ms
   clock.AdvanceNs(GetParam().startNs);
   Sleep(GetParam().milliseconds);
   EXPECT_EQ(clock.NowNs(), GetParam().wakeNs);
+  const std::optional<std::int64_t> told =
+      GetParam().wakeNs == Period ? std::optional<std::int64_t>(Period) : std::nullopt;
+  EXPECT_EQ(clock.ToldTimerDueNs(), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,8 +11,9 @@
 #include "platform/portable/clock/clock.h"
 
 // The wait, in browser_clock.js: returns once performance.now() reads deadlineMs or later,
-// the page having run meanwhile.
-extern "C" void quorvantel_clock_wait_until(double deadlineMs);
+// the page having run meanwhile. `closely` (0 or 1) for a wait that ends when a timer
+// falls due, which the page ends as close to its deadline as it can.
+extern "C" void quorvantel_clock_wait_until(double deadlineMs, int closely);
 
 namespace {
 
@@ -28,14 +29,19 @@ class BrowserClock final : public platform::Clock {
   std::int64_t NowMs() override {
     return std::llround(emscripten_get_now() * 1e6) / platform::NanosecondsPerMillisecond;
   }
+  void ExpectTimerDue(std::int64_t dueNs) override { timerDueNs_ = dueNs; }
   void SleepUntilNs(std::int64_t deadlineNs) override {
     const double deadlineMs = static_cast<double>(deadlineNs) / 1e6;
-    if (emscripten_get_now() < deadlineMs) quorvantel_clock_wait_until(deadlineMs);
+    if (emscripten_get_now() < deadlineMs) {
+      quorvantel_clock_wait_until(deadlineMs, deadlineNs == timerDueNs_ ? 1 : 0);
+    }
   }
   std::int64_t LastReadingNs() const { return lastReadingNs_; }
 
  private:
   std::int64_t lastReadingNs_ = 0;
+  // When the next timer falls due, as last told; a sleep that ends then is the tick's.
+  std::int64_t timerDueNs_ = -1;
 };
 
 BrowserClock& TheBrowserClock() {

@@ -11,11 +11,38 @@
 // remains then passes in messages alone, each a turn of the browser's event loop, with
 // input and drawing going on between them. Whatever ends the wait, it ends only once the
 // deadline has passed.
+//
+// Where timers end late on average (WebKit's, 0.4 to 0.6 ms past their time), a wait that
+// ends as a timer falls due, the tick's, sets a timer only for the whole milliseconds it
+// can be expected to end within, and passes the rest in messages: on a clock that steps by
+// a whole millisecond, a late timer would otherwise take the tick a step late about as
+// often as not. Every other wait, and every wait where timers keep time, costs no more.
 
 mergeInto(LibraryManager.library, {
-  // The clock's state: how it posts its messages (null until the first wait), and the
-  // depth of the clock's timer whose callback is running now (0 while none is).
-  $BrowserClock: { post: null, timerDepth: 0 },
+  // The clock's state: how it posts its messages (null until the first wait), the depth
+  // of the clock's timer whose callback is running now (0 while none is), and how late its
+  // timers end (browserClockLateness, which takes each timer's).
+  $BrowserClock: { post: null, timerDepth: 0, takeLateness: null, lateness: null },
+
+  // How late this browser's timers end, past the whole milliseconds they were set for:
+  // the mean over the clock's first timers, less the latest few (those held up by the
+  // page's loading), in ms. Where the clock steps by a whole millisecond, each reads 0 or
+  // 1 ms late, or more, and their mean tells the time. Returns the function that takes a
+  // timer's lateness, and that returns the lateness measured (null until then).
+  $browserClockLateness: function () {
+    const Timed = 256;
+    const LeftOut = 16;
+    const times = [];
+    let measured = null;
+    return (lateMs) => {
+      if (measured === null && times.push(lateMs) === Timed) {
+        const kept = times.sort((a, b) => a - b).slice(0, Timed - LeftOut);
+        measured = kept.reduce((sum, ms) => sum + ms, 0) / kept.length;
+        window.quorvantelTimerLateness = measured;
+      }
+      return measured;
+    };
+  },
 
   // The page's messages to itself: on a MessageChannel, or to its own window where the
   // page finds that clearly the quicker as it runs. WebKit carries a channel's messages
@@ -80,8 +107,9 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  quorvantel_clock_wait_until__deps: ['$BrowserClock', '$browserClockMessages'],
-  quorvantel_clock_wait_until: function (deadlineMs) {
+  quorvantel_clock_wait_until__deps: ['$BrowserClock', '$browserClockMessages',
+                                      '$browserClockLateness'],
+  quorvantel_clock_wait_until: function (deadlineMs, closely) {
     // How late a timer may end a wait rather than have messages wait out a part of a
     // millisecond. The page's clock reads in steps of a tenth of a millisecond or so, and a
     // wait of the idle loop's millisecond often starts a step after its deadline was set; a
@@ -93,12 +121,20 @@ mergeInto(LibraryManager.library, {
     // that one is then at most three deep, short of the depth at which any engine holds
     // a timer to 4 ms.
     const DeepestDirectTimer = 2;
+    // Timers later than this on average end the tick's wait late: WebKit's are 0.4 to
+    // 0.6 ms late, Chromium's and Firefox's 0.13 to 0.16 ms.
+    const LateTimerMs = 0.25;
     const clock = BrowserClock;
     return Asyncify.handleSleep((wakeUp) => {
-      if (!clock.post) clock.post = browserClockMessages();
+      if (!clock.post) {
+        clock.post = browserClockMessages();
+        clock.takeLateness = browserClockLateness();
+      }
       const timer = (ms) => {
         const depth = clock.timerDepth + 1;
+        const set = performance.now();
         setTimeout(() => {
+          clock.lateness = clock.takeLateness(performance.now() - set - ms);
           clock.timerDepth = depth;
           try {
             step();
@@ -107,11 +143,12 @@ mergeInto(LibraryManager.library, {
           }
         }, ms);
       };
+      const close = closely && clock.lateness !== null && clock.lateness > LateTimerMs;
       const step = () => {
         const left = deadlineMs - performance.now();
         // Whole milliseconds for a timer, counting a wait that falls short of one by no
-        // more than the slack as one.
-        const timed = Math.floor(left + TimerSlackMs);
+        // more than the slack as one; for a close wait, those a timer ends within.
+        const timed = Math.floor(close ? left - clock.lateness : left + TimerSlackMs);
         if (left <= 0) {
           wakeUp();
         } else if (timed >= 1 && clock.timerDepth >= 1 && clock.timerDepth <= DeepestDirectTimer) {

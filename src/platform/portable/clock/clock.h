@@ -19,6 +19,10 @@ class Clock {
   virtual std::int64_t NowNs() = 0;
   // Blocks the calling thread until the clock reads `deadlineNs` or later.
   virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
+  // Told before a sleep that ends when a timer falls due, with that moment. A clock whose
+  // waits run late may then spend more of the processor on the sleep that ends at `dueNs`,
+  // so that it ends closer to its deadline and the timer's tick comes on time.
+  virtual void ExpectTimerDue(std::int64_t dueNs) { static_cast<void>(dueNs); }
   // Blocks until the clock reads `deadlineNs`, or until the file descriptor has something
   // to read, whichever comes first. True if it returned for the descriptor. A clock that
   // cannot watch a descriptor sleeps to the deadline.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/portable/clock/clock.h"
 
@@ -18,6 +19,9 @@ class VirtualClock final : public Clock {
     // The hook hears whole milliseconds, a part of one counting as one.
     if (onSleep_) onSleep_((slept + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond);
   }
+  void ExpectTimerDue(std::int64_t dueNs) override { toldTimerDueNs_ = dueNs; }
+  // The timer's due time the clock was last told of before a sleep, if any.
+  std::optional<std::int64_t> ToldTimerDueNs() const { return toldTimerDueNs_; }
   void Advance(std::int64_t milliseconds) { nowNs_ += milliseconds * NanosecondsPerMillisecond; }
   void AdvanceNs(std::int64_t nanoseconds) { nowNs_ += nanoseconds; }
   // Called after every sleep, so a test can act "while the program sleeps".
@@ -26,6 +30,7 @@ class VirtualClock final : public Clock {
  private:
   std::int64_t nowNs_ = 0;
   std::function<void(std::int64_t)> onSleep_;
+  std::optional<std::int64_t> toldTimerDueNs_;
 };
 
 }  // namespace platform
