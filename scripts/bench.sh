@@ -12,9 +12,10 @@
 # web page (built into build-web/) run for as long in a private headless Chromium, beside
 # the same browser showing a blank page that only sleeps 1 ms in a loop as the page's clock
 # sleeps, and that page putting a small strip on a canvas every 20 ms: the CPU of all of
-# each browser's processes, the page's pace, its first frame after navigation and the bytes
-# of its files; then the page's CPU and pace in headless Firefox ESR and in WebKitGTK, each
-# beside that engine's own floor and drawing floor.
+# each browser's processes, the page's pace beside that of a bare page putting the strip
+# from a 20 ms timer (the pace floor), its first frame after navigation and the bytes of
+# its files; then the page's CPU and pace in headless Firefox ESR and in WebKitGTK, each
+# beside that engine's own floor, drawing floor and pace floor.
 # Usage: scripts/bench.sh [SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,13 +8,16 @@ one private headless Chromium, and beside it, over the same seconds, the same br
 showing floor.html: a blank page whose script only sleeps 1 ms at a time as the page's
 clock sleeps, the floor of a page that polls every millisecond; and a third showing
 floor.html?draw, which also puts a small strip on a canvas every 20 ms, the floor of a
-page that polls and shows 50 frames a second. It reads the CPU time of all the processes
-of each browser over the run less its first two seconds, the page's pace from its own
-record of each present, the first frame after navigation over a few fresh loads, and the
-bytes of the page's files, raw and gzipped. Then the same three pages in each other engine
+page that polls and shows 50 frames a second; and a fourth showing floor.html?pace, the
+pace floor, a bare page that puts that strip on a canvas from a 20 ms timer, set again
+each time. It reads the CPU time of all the processes of the first three browsers over the
+run less its first two seconds, the page's pace from its own record of each present beside
+the pace floor's, the first frame after navigation over a few fresh loads, and the bytes of
+the page's files, raw and gzipped. Then the same four pages in each other engine
 (--engines, "chromium,firefox,webkit" by default; an engine that is not installed is left
 out with a line that says so): the page's CPU beside that engine's floor and drawing floor,
-and its pace. WebKit's processes include its private Xvfb's, for each of the three alike.
+and its pace beside the pace floor's. WebKit's processes include its private Xvfb's, for
+each alike.
 """
 
 import argparse

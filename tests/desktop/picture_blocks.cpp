@@ -41,3 +41,13 @@ std::optional<RgbImage> ScaledDown(const std::vector<platform::raster::Rgb>& sho
   }
   return picture;
 }
+
+std::vector<platform::raster::Rgb> AreaPixels(const RgbImage& image, const ScreenRect& area) {
+  std::vector<platform::raster::Rgb> pixels;
+  pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+    pixels.insert(pixels.end(), row + area.left, row + area.left + area.width);
+  }
+  return pixels;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_probe.h"
 #include "png_file.h"
 
 // The picture with each pixel made a k x k block.
@@ -16,3 +17,7 @@ RgbImage ScaledUp(const RgbImage& picture, int k);
 // picture (or its size is not a multiple of k).
 std::optional<RgbImage> ScaledDown(const std::vector<platform::raster::Rgb>& shot, int width,
                                    int height, int k, std::string* why);
+
+// The pixels of an area of a picture or a screenshot, row by row: what a look at that part
+// alone compares.
+std::vector<platform::raster::Rgb> AreaPixels(const RgbImage& image, const ScreenRect& area);

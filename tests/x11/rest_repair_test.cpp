@@ -21,6 +21,7 @@
 #include <ostream>
 
 #include "other_client.h"
+#include "picture_blocks.h"
 #include "private_desktop.h"
 #include "reference_frame.h"
 #include "running_program.h"
@@ -82,17 +83,6 @@ enum class Outcome {
 ScreenRect PassedOver(int scale) {
   return {CoveredPart.left * scale + (scale - 1), CoveredPart.top * scale + (scale - 1),
           CoveredPart.width * scale, CoveredPart.height * scale};
-}
-
-// The pixels of a part of the picture, row by row.
-std::vector<Rgb> PartOf(const RgbImage& picture, ScreenRect part) {
-  std::vector<Rgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
-  for (int y = part.top; y < part.top + part.height; ++y) {
-    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width;
-    pixels.insert(pixels.end(), row + part.left, row + part.left + part.width);
-  }
-  return pixels;
 }
 
 // What the test reads of the client area: the lost part, or all of it where the window
@@ -178,7 +168,7 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
     // a later rest that shows it again comes after the moment the first can end, which
     // leaves the test too late.
     const ScreenRect looked = PassedOver(GetParam().scale);
-    const std::vector<Rgb> restFramePart = PartOf(*restFrame_, looked);
+    const std::vector<Rgb> restFramePart = RestFramePart(looked);
     const Look look = LookAt(*window, looked);
     const bool shown = probe_->WaitFor([&] {
       const std::optional<std::vector<Rgb>> shot = look();
@@ -191,7 +181,7 @@ class RepairDuringRest : public testing::TestWithParam<Screen> {
 
   // The rest's frame in the part given, or all of it.
   std::vector<Rgb> RestFramePart(const std::optional<ScreenRect>& part) const {
-    return part ? PartOf(*restFrame_, *part) : restFrame_->pixels;
+    return part ? AreaPixels(*restFrame_, *part) : restFrame_->pixels;
   }
 
   // Starts the program and, in its first rest, does to its window what `disturb` does,

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "compositor_kinds.h"
+#include "picture_blocks.h"
 #include "private_desktop.h"
 #include "shown_picture.h"
 

@@ -175,13 +175,3 @@ bool ShowsPicture(const RgbImage& screen, const ScreenRect& area, const RgbImage
   if (whole == scale) return ShowsExactly(screen, area, picture, scale);
   return ScaledPictureDifferences(screen, area, picture, scale).empty();
 }
-
-std::vector<Rgb> AreaPixels(const RgbImage& screen, const ScreenRect& area) {
-  std::vector<Rgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const auto row = screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * screen.width;
-    pixels.insert(pixels.end(), row + area.left, row + area.left + area.width);
-  }
-  return pixels;
-}

@@ -31,6 +31,3 @@ std::string ScaledPictureDifferences(const RgbImage& screen, const ScreenRect& a
 // picture in motion costs little.
 bool ShowsPicture(const RgbImage& screen, const ScreenRect& area, const RgbImage& picture,
                   double scale);
-
-// The pixels of the area, row by row, to tell whether two looks agree.
-std::vector<platform::raster::Rgb> AreaPixels(const RgbImage& screen, const ScreenRect& area);
