@@ -48,10 +48,13 @@ class Sway final : public Compositor {
       return false;
     }
     const std::string config = runtime_.PathOf("config");
-    // An output with room for the window and its title bar around it; everything else is
-    // sway's default (floating windows, which sway makes of those of one fixed size,
-    // centred, with a title bar of sway's own).
-    std::ofstream(config) << "output HEADLESS-1 mode " << ModeAt(1) << " position 0 0 scale 1\n";
+    // An output with room for the window and its title bar around it, and no X server for
+    // X clients (the tests' clients are all Wayland's; an XWayland socket and lock file
+    // would otherwise be left in /tmp by a sway that is killed); everything else is sway's
+    // default (floating windows, which sway makes of those of one fixed size, centred,
+    // with a title bar of sway's own).
+    std::ofstream(config) << "xwayland disable\n"
+                          << "output HEADLESS-1 mode " << ModeAt(1) << " position 0 0 scale 1\n";
     std::vector<std::string> command{"sway", "--config", config};
     if (geteuid() == 0) {
       const passwd* nobody = getpwnam("nobody");
