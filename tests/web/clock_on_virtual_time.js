@@ -5,9 +5,11 @@
 //   node clock_on_virtual_time.js LIBRARY '{"stepMs": 1, "timerLateMs": 0.45, ...}'
 //
 // The browser as told: performance.now() reads the true time rounded down to stepMs; a
-// timer runs timerLateMs after its time, and a message messageMs after it is posted, each
-// once the callbacks before it have run. The clock first makes `idleWaits` waits of the
-// idle loop's millisecond (as the page's loading and first ticks do), then the waits
+// timer runs timerLateMs after its time (loadTimerLateMs, where given, over the first
+// loadWaits waits, as while the page loads on a busy machine), and a message messageMs
+// after it is posted, each once the callbacks before it have run. The clock first makes
+// `idleWaits` waits of the idle loop's millisecond (as the page's loading and first ticks
+// do), then the waits
 // measured: one for each of `closeWaits` deadlines, one millisecond on from a reading
 // taken at a phase of the millisecond that moves on by a prime fraction each time, as the
 // program's own work would. Each is asked with closely 1 (a wait that ends as a timer
@@ -32,10 +34,14 @@ const runNext = () => {
   next.run();
 };
 
+let waitsBegun = 0;
+const timerLateMs = () => (waitsBegun <= (browser.loadWaits || 0) ?
+    browser.loadTimerLateMs : browser.timerLateMs);
+
 const listeners = [];
 const page = {
   performance: { now: () => Math.floor(trueMs / browser.stepMs + 1e-9) * browser.stepMs },
-  setTimeout: (run, ms) => later(Math.max(ms, 0) + browser.timerLateMs, run),
+  setTimeout: (run, ms) => later(Math.max(ms, 0) + timerLateMs(), run),
   MessageChannel: class {
     constructor() {
       this.port1 = { onmessage: null };
@@ -95,6 +101,7 @@ resume = () => {
     return;
   }
   if (waiting.measured) trueMs = Math.floor(trueMs) + 1 + waiting.workTo;
+  ++waitsBegun;
   waiting.deadline = page.performance.now() + 1;
   waiting.messages = messages;
   wait(waiting.deadline, waiting.closely);

@@ -24,21 +24,24 @@ mergeInto(LibraryManager.library, {
   // timers end (browserClockLateness, which takes each timer's).
   $BrowserClock: { post: null, timerDepth: 0, takeLateness: null, lateness: null },
 
-  // How late this browser's timers end, past the whole milliseconds they were set for:
-  // the mean over the clock's first timers, less the latest few (those held up by the
-  // page's loading), in ms. Where the clock steps by a whole millisecond, each reads 0 or
-  // 1 ms late, or more, and their mean tells the time. Returns the function that takes a
-  // timer's lateness, and that returns the lateness measured (null until then).
+  // How late this browser's timers end, past the whole milliseconds they were set for: the
+  // mean over the clock's last few hundred timers, less the latest few (those held up by
+  // the page's loading or by a busy moment), in ms, measured again after each such count,
+  // so that it follows the browser as the machine's load comes and goes. Where the clock
+  // steps by a whole millisecond, each reads 0 or 1 ms late, or more, and their mean tells
+  // the time. Returns the function that takes a timer's lateness, and that returns the
+  // lateness measured last (null until then).
   $browserClockLateness: function () {
     const Timed = 256;
     const LeftOut = 16;
-    const times = [];
+    let times = [];
     let measured = null;
     return (lateMs) => {
-      if (measured === null && times.push(lateMs) === Timed) {
+      if (times.push(lateMs) === Timed) {
         const kept = times.sort((a, b) => a - b).slice(0, Timed - LeftOut);
         measured = kept.reduce((sum, ms) => sum + ms, 0) / kept.length;
         window.quorvantelTimerLateness = measured;
+        times = [];
       }
       return measured;
     };
