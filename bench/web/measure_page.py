@@ -297,13 +297,26 @@ def measure_engine(engine, options):
             time.sleep(max(0, options.seconds - WARM_UP_S))
             used = [usage.since() for usage in usages]
             measured = time.monotonic() - began
-            presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
-            step = page.evaluate("quorvantelClockStep")
-            lateness = page.evaluate("window.quorvantelTimerLateness")
-            sleeps = floor.evaluate("floorSleeps")
-            pace_draws = [ms for ms in pace.evaluate("floorDraws") if ms >= pace_began]
-            errors = page.console_errors() + floor.console_errors() + \
-                drawing.console_errors() + pace.console_errors()
+            try:
+                presents = [taken for _, taken in page.evaluate("benchPresents")[1:]]
+                step = page.evaluate("quorvantelClockStep")
+                lateness = page.evaluate("window.quorvantelTimerLateness")
+                errors = page.console_errors()
+            except (bidi.BiDiError, webkit.WebDriverError) as error:
+                print("the page's browser ended its session: %s" % error)
+                return 1
+            try:
+                sleeps = floor.evaluate("floorSleeps")
+                errors += floor.console_errors()
+                errors += drawing.console_errors()
+                pace_draws = [ms for ms in pace.evaluate("floorDraws") if ms >= pace_began]
+                errors += pace.console_errors()
+            except (bidi.BiDiError, webkit.WebDriverError) as error:
+                # Seen only in WebKitGTK, whose web process for a page stops now and then
+                # on a check of its own.
+                print("a floor's browser ended its session, which leaves the figures without "
+                      "the floors: %s" % error)
+                return 1
     finally:
         for b in browsers:
             b.close()
