@@ -12,7 +12,7 @@
 // input and drawing going on between them. Whatever ends the wait, it ends only once the
 // deadline has passed.
 //
-// Where timers end late on average (WebKit's, 0.4 to 0.6 ms past their time), a wait that
+// Where timers end late on average (WebKit's, 0.3 to 0.8 ms past their time), a wait that
 // ends as a timer falls due, the tick's, sets a timer only for the whole milliseconds it
 // can be expected to end within, and passes the rest in messages: on a clock that steps by
 // a whole millisecond, a late timer would otherwise take the tick a step late about as
@@ -21,30 +21,25 @@
 mergeInto(LibraryManager.library, {
   // The clock's state: how it posts its messages (null until the first wait), the depth
   // of the clock's timer whose callback is running now (0 while none is), and how late its
-  // timers end (browserClockLateness, which takes each timer's).
-  $BrowserClock: { post: null, timerDepth: 0, takeLateness: null, lateness: null },
+  // timers end: the latest timers' lateness, and the mean measured over them last (null
+  // until then; browserClockTakeLateness).
+  $BrowserClock: { post: null, timerDepth: 0, lateTimes: [], lateness: null },
 
-  // How late this browser's timers end, past the whole milliseconds they were set for: the
-  // mean over the clock's last few hundred timers, less the latest few (those held up by
-  // the page's loading or by a busy moment), in ms, measured again after each such count,
-  // so that it follows the browser as the machine's load comes and goes. Where the clock
-  // steps by a whole millisecond, each reads 0 or 1 ms late, or more, and their mean tells
-  // the time. Returns the function that takes a timer's lateness, and that returns the
-  // lateness measured last (null until then).
-  $browserClockLateness: function () {
+  // Takes a timer's lateness, past the whole milliseconds it was set for, in ms. Each 256
+  // timers, the clock's lateness becomes their mean, less the latest 16 (those held up by
+  // the page's loading or by a busy moment), so that it follows the browser as the
+  // machine's load comes and goes. Where the clock steps by a whole millisecond, each
+  // timer reads 0 or 1 ms late, or more, and their mean tells the time.
+  $browserClockTakeLateness__deps: ['$BrowserClock'],
+  $browserClockTakeLateness: function (lateMs) {
     const Timed = 256;
     const LeftOut = 16;
-    let times = [];
-    let measured = null;
-    return (lateMs) => {
-      if (times.push(lateMs) === Timed) {
-        const kept = times.sort((a, b) => a - b).slice(0, Timed - LeftOut);
-        measured = kept.reduce((sum, ms) => sum + ms, 0) / kept.length;
-        window.quorvantelTimerLateness = measured;
-        times = [];
-      }
-      return measured;
-    };
+    const clock = BrowserClock;
+    if (clock.lateTimes.push(lateMs) < Timed) return;
+    const kept = clock.lateTimes.sort((a, b) => a - b).slice(0, Timed - LeftOut);
+    clock.lateness = kept.reduce((sum, ms) => sum + ms, 0) / kept.length;
+    window.quorvantelTimerLateness = clock.lateness;
+    clock.lateTimes = [];
   },
 
   // The page's messages to itself: on a MessageChannel, or to its own window where the
@@ -111,7 +106,7 @@ mergeInto(LibraryManager.library, {
   },
 
   quorvantel_clock_wait_until__deps: ['$BrowserClock', '$browserClockMessages',
-                                      '$browserClockLateness'],
+                                      '$browserClockTakeLateness'],
   quorvantel_clock_wait_until: function (deadlineMs, closely) {
     // How late a timer may end a wait rather than have messages wait out a part of a
     // millisecond. The page's clock reads in steps of a tenth of a millisecond or so, and a
@@ -124,20 +119,17 @@ mergeInto(LibraryManager.library, {
     // that one is then at most three deep, short of the depth at which any engine holds
     // a timer to 4 ms.
     const DeepestDirectTimer = 2;
-    // Timers later than this on average end the tick's wait late: WebKit's are 0.4 to
-    // 0.6 ms late, Chromium's and Firefox's 0.13 to 0.16 ms.
+    // Timers later than this on average end the tick's wait late: WebKit's are 0.3 to
+    // 0.8 ms late, Chromium's and Firefox's 0.07 to 0.22 ms.
     const LateTimerMs = 0.25;
     const clock = BrowserClock;
     return Asyncify.handleSleep((wakeUp) => {
-      if (!clock.post) {
-        clock.post = browserClockMessages();
-        clock.takeLateness = browserClockLateness();
-      }
+      if (!clock.post) clock.post = browserClockMessages();
       const timer = (ms) => {
         const depth = clock.timerDepth + 1;
         const set = performance.now();
         setTimeout(() => {
-          clock.lateness = clock.takeLateness(performance.now() - set - ms);
+          browserClockTakeLateness(performance.now() - set - ms);
           clock.timerDepth = depth;
           try {
             step();
