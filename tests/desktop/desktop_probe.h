@@ -29,6 +29,12 @@ struct ScreenRect {
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// Whether `part` is not empty and lies wholly within a screen of width x height.
+inline bool LiesWithin(const ScreenRect& part, int width, int height) {
+  return part.left >= 0 && part.top >= 0 && part.width > 0 && part.height > 0 &&
+         part.left + part.width <= width && part.top + part.height <= height;
+}
+
 struct Extents {
   int left = 0;
   int right = 0;

@@ -15,7 +15,6 @@
 #include "compositor_kinds.h"
 #include "picture_blocks.h"
 #include "private_desktop.h"
-#include "shown_picture.h"
 
 using namespace compositor_kinds;
 
@@ -153,8 +152,7 @@ Environment Compositor::ClientEnvironment() const {
 std::optional<RgbImage> Compositor::ScreenshotOf(const ScreenRect& part, std::string* why) const {
   const std::optional<RgbImage> screen = Screenshot(why);
   if (!screen) return std::nullopt;
-  if (part.left < 0 || part.top < 0 || part.width <= 0 || part.height <= 0 ||
-      part.left + part.width > screen->width || part.top + part.height > screen->height) {
+  if (!LiesWithin(part, screen->width, screen->height)) {
     *why = "the part asked for lies off " + name_ + "'s screen";
     return std::nullopt;
   }

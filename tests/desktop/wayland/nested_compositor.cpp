@@ -128,9 +128,7 @@ class Nested final : public Compositor {
   }
 
   std::optional<RgbImage> ScreenshotOf(const ScreenRect& part, std::string* why) const override {
-    if (part.left < 0 || part.top < 0 || part.width <= 0 || part.height <= 0 ||
-        part.left + part.width > probe_->ScreenWidth() ||
-        part.top + part.height > probe_->ScreenHeight()) {
+    if (!LiesWithin(part, probe_->ScreenWidth(), probe_->ScreenHeight())) {
       *why = "the part asked for lies off the X screen";
       return std::nullopt;
     }
