@@ -19,13 +19,50 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@
 echo "== the quick check =="
 "$ROOT/scripts/check.sh"
 
+# failed_cases PRESET: what the failing tests of PRESET's last ctest run said, printed
+# last, where an output cut short in its middle still shows it. For each entry that failed:
+# the lines of each failure and the failing cases' names, or, where it names none (a crash,
+# a timeout), the last lines it printed.
+failed_cases() {
+  local dir=build
+  [ "$1" = default ] || dir=build-$1
+  local log="$ROOT/$dir/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  echo "== what failed in $dir (the whole of it: $dir/Testing/Temporary/LastTest.log) =="
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { entry = $3; n = 0; said = ""; named = 0; tail = 0; next }
+    /^<end of output>$/ { ended = 1; next }
+    /^Output:$/ { ended = 0; getline; next }
+    /^Test Failed\.$/ {
+      print "-- " entry
+      if (named) printf "%s", said
+      else if (n == 0) print "    (it printed nothing)"
+      else for (i = (n > 10 ? n - 10 : 0); i < n; i++) print "    " last[i % 10]
+      next
+    }
+    ended { next }
+    { last[n % 10] = $0; n++ }
+    / Failure$/ { said = said "    " $0 "\n"; tail = 12; next }
+    /^\[  FAILED  \] / && !/ listed below/ {
+      name = $0; sub(/ \([0-9]+ ms\)$/, "", name); sub(/, where GetParam\(\) = .*/, "", name)
+      if (!seen[entry name]++) { said = said "    " name "\n"; named = 1 }
+      tail = 0; next
+    }
+    tail > 0 { said = said "      " $0 "\n"; tail-- }
+  ' "$log"
+}
+
 # run_tests PRESET [ctest options...]: builds the tree of PRESET in CMakePresets.json and
 # runs its tests (all of them, or those the options choose).
 run_tests() {
   local preset=$1
   shift
   build_tree "$preset"
-  (cd "$ROOT" && ctest --preset "$preset" -j "$(nproc)" "$@")
+  (cd "$ROOT" && ctest --preset "$preset" -j "$(nproc)" "$@") || {
+    local status=$?
+    failed_cases "$preset"
+    return "$status"
+  }
 }
 
 # In each tree the window tests go in two groups, the X11 desktops (with everything else)
