@@ -59,12 +59,13 @@ const Shortcoming Shortcomings[] = {
 // The tests that run under openbox only, as a test filter: those of the program's own
 // robustness (memory, long run, signals, lost server, input storm, other screens), and
 // those that need no window manager at all (the scratch folder, the window-manager check
-// on a bare server, the launch id on a bare server, the reading of resources, settings and launch
-// ids). Another window manager teaches them nothing more.
+// on a bare server, the launch id on a bare server, the frame changes told by the test on a
+// bare server, the reading of resources, settings and launch ids). Another window manager
+// teaches them nothing more.
 const char OpenboxOnlyTests[] =
     "LongRun.*:MemoryChecker.*:Signals/*:Moments/*:Storm.*:Screens/*:UndrawableScreen.*:Display/*:"
-    "ScratchFolder.*:Root/"
-    "*:ResourceScale.*:SettingsScale.*:LaunchId.*:StartupNotificationWithoutWindowManager.*";
+    "ScratchFolder.*:Root/*:FrameChange.*:ResourceScale.*:SettingsScale.*:LaunchId.*:"
+    "StartupNotificationWithoutWindowManager.*";
 
 }  // namespace
 

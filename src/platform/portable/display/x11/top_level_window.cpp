@@ -162,7 +162,15 @@ void TopLevelWindow::PlaceForFrame(const FrameExtents& frame) {
 }
 
 void TopLevelWindow::LearnFrame(const FrameExtents& frame) {
+  const bool framed = placedFor_ != FrameExtents{};
   frameLearnt_ = true;
+  // A window manager takes the frame away from a full-screen window, and may change it for a
+  // maximised one, for as long as the state lasts; the window is being handed back already
+  // and comes back in the frame it was placed for. Placed for the state's frame, it would
+  // move while in the state, and a window manager that keeps that place as the one to come
+  // back to shows it off by the frame until the frame comes back. The frame can go a moment
+  // before the state is set, so no frame at all after a real one counts as the state's.
+  if ((framed && frame == FrameExtents{}) || InSizeState(*connection_, window_)) return;
   PlaceForFrame(frame);
   // The window with its frame may not fit the work area at its scale.
   WorkAreaChanged();

@@ -73,7 +73,8 @@ class TopLevelWindow final : public NativeWindow {
   void PlaceForFrame(const FrameExtents& frame);
   // The window manager has told the frame after the window was mapped: the window is placed
   // for it if it is another than the one it was placed for (a window manager that answered
-  // the frame request late, or changed its frame since, as when the desktop's font grows).
+  // the frame request late, or changed its frame since, as when the desktop's font grows),
+  // but not for the frame of a full-screen or maximised state.
   void LearnFrame(const FrameExtents& frame);
   // Just before the map: the window is placed for the frame the window manager answers a
   // frame request with or, where it tells none, has the window manager centre the frame.
