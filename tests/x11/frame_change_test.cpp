@@ -4,9 +4,7 @@
 // them), leaves the window where it is. On a bare server the test plays the window manager:
 // it answers the frame request, tells the frames, and watches where the window goes.
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "other_client.h"
 #include "private_desktop.h"
 #include "running_program.h"
 
@@ -23,28 +22,26 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Frame {
   long left, right, top, bottom;
 };
 
-// The test's own connection, announcing a window manager that answers frame requests.
+// The test's own connection, announcing a window manager that answers frame requests, on
+// the server the probe looks at.
 class PretendWindowManager {
  public:
-  explicit PretendWindowManager(const std::string& displayName)
-      : display_(XOpenDisplay(displayName.c_str())) {
+  PretendWindowManager(const DesktopProbe& probe, const std::string& displayName)
+      : probe_(probe), announcer_(displayName), display_(XOpenDisplay(displayName.c_str())) {
     if (!display_) return;
-    root_ = DefaultRootWindow(display_);
-    const Window check = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
-    SetWindow(check, "_NET_SUPPORTING_WM_CHECK", check);
-    SetWindow(root_, "_NET_SUPPORTING_WM_CHECK", check);
+    const WindowId check = announcer_.CreateHiddenWindow();
+    announcer_.SetWindowProperty(check, "_NET_SUPPORTING_WM_CHECK", check);
+    announcer_.SetWindowProperty(probe.root(), "_NET_SUPPORTING_WM_CHECK", check);
     const long supported[] = {static_cast<long>(Intern("_NET_REQUEST_FRAME_EXTENTS")),
                               static_cast<long>(Intern("_NET_FRAME_EXTENTS"))};
-    XChangeProperty(display_, root_, Intern("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(display_, probe.root(), Intern("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(supported), 2);
     // The program's requests to the window manager go to the root window.
-    XSelectInput(display_, root_, SubstructureNotifyMask);
+    XSelectInput(display_, probe.root(), SubstructureNotifyMask);
     XSync(display_, False);
   }
   ~PretendWindowManager() {
@@ -114,56 +111,50 @@ class PretendWindowManager {
  private:
   ::Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
 
-  void SetWindow(Window window, const char* property, Window value) {
-    XChangeProperty(display_, window, Intern(property), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
-  }
-
   void Note(const XEvent& event, Window window) {
     if (event.type == ConfigureNotify && event.xconfigure.window == window) {
       places_.emplace_back(event.xconfigure.x, event.xconfigure.y);
     }
   }
 
+  // Reads the events that have come, for as long as the probe waits, until one is `done`.
   template <typename Done>
   bool Await(Done done) {
-    const auto deadline = Clock::now() + Patience;
-    while (Clock::now() < deadline) {
+    return probe_.WaitFor([&] {
       while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
         if (done(event)) return true;
       }
-      // No window manager's work here is worth a busy wait; a few milliseconds do.
-      struct timespec pause {
-        0, 2'000'000
-      };
-      nanosleep(&pause, nullptr);
-    }
-    return false;
+      return false;
+    });
   }
 
+  const DesktopProbe& probe_;
+  // The window manager's check window, and the root's property naming it, as the window
+  // manager check's tests announce one.
+  OtherClient announcer_;
   Display* display_;
-  Window root_ = 0;
   std::vector<std::pair<int, int>> places_;
 };
 
 // Where the window goes for a frame: the frame centred on the bare server's whole screen,
 // the client area within it. With no window manager really there, nothing frames the
 // window, and the client area goes where the frame's corner is asked to.
-std::pair<int, int> CentredFor(Frame frame) {
+std::pair<int, int> CentredFor(const DesktopProbe& probe, Frame frame) {
   const long width = 640 + frame.left + frame.right;
   const long height = 480 + frame.top + frame.bottom;
-  return {static_cast<int>((1280 - width) / 2), static_cast<int>((1024 - height) / 2)};
+  return {static_cast<int>((probe.ScreenWidth() - width) / 2),
+          static_cast<int>((probe.ScreenHeight() - height) / 2)};
 }
 
 TEST(FrameChange, MovesTheWindowForANewFrameButNotForAFrameTakenAway) {
   std::string why;
   const std::unique_ptr<Desktop> bare = Desktop::StartBare(Desktop::DefaultScreen, &why);
   ASSERT_TRUE(bare) << why;
-  PretendWindowManager manager(bare->DisplayName());
-  ASSERT_TRUE(manager.connected());
   DesktopProbe probe(bare->DisplayName());
+  PretendWindowManager manager(probe, bare->DisplayName());
+  ASSERT_TRUE(manager.connected());
   RunningProgram program(probe, bare->DisplayName());
 
   const Frame told{5, 5, 29, 5};
@@ -172,7 +163,7 @@ TEST(FrameChange, MovesTheWindowForANewFrameButNotForAFrameTakenAway) {
   manager.TellFrame(window, told);
   ASSERT_TRUE(manager.AwaitMapping(window)) << "the window was never mapped";
   // Placed for the told frame before it was mapped.
-  ASSERT_TRUE(manager.AwaitPlace(window, CentredFor(told)));
+  ASSERT_TRUE(manager.AwaitPlace(window, CentredFor(probe, told)));
   manager.TakePlaces();
 
   // The frame goes, and once the program has seen that, another comes; the window stays
@@ -181,14 +172,16 @@ TEST(FrameChange, MovesTheWindowForANewFrameButNotForAFrameTakenAway) {
   manager.TellFrame(window, Frame{0, 0, 0, 0});
   ASSERT_TRUE(manager.AwaitHandled(window)) << "the program did not put its size back";
   manager.TellFrame(window, larger);
-  ASSERT_TRUE(manager.AwaitPlace(window, CentredFor(larger)))
+  ASSERT_TRUE(manager.AwaitPlace(window, CentredFor(probe, larger)))
       << "the window was not centred on the larger frame";
   const std::vector<std::pair<int, int>> places = manager.TakePlaces();
   const std::set<std::pair<int, int>> distinct(places.begin(), places.end());
-  const std::set<std::pair<int, int>> placesForTheFrames{CentredFor(told), CentredFor(larger)};
+  const std::set<std::pair<int, int>> placesForTheFrames{CentredFor(probe, told),
+                                                         CentredFor(probe, larger)};
   EXPECT_EQ(distinct, placesForTheFrames)
       << "the window went elsewhere on the way, as for no frame at "
-      << CentredFor(Frame{0, 0, 0, 0}).first << ", " << CentredFor(Frame{0, 0, 0, 0}).second;
+      << CentredFor(probe, Frame{0, 0, 0, 0}).first << ", "
+      << CentredFor(probe, Frame{0, 0, 0, 0}).second;
 }
 
 }  // namespace
